@@ -1,0 +1,123 @@
+#include "local_clock.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace local_clock {
+namespace {
+
+using namespace std::chrono;
+
+std::function<LocalDateTime()> &source()
+{
+    static std::function<LocalDateTime()> fn;
+    return fn;
+}
+
+// Earliest and latest instants we convert: 0001-01-01 and 9999-12-31 UTC,
+// with a day's margin for the time zone offset.
+constexpr std::int64_t min_epoch_s = -62135596800LL + 86400;
+constexpr std::int64_t max_epoch_s = 253402300799LL - 86400;
+
+std::optional<LocalDateTime> from_epoch_us(std::int64_t us)
+{
+    std::int64_t secs = us / 1000000;
+    std::int64_t rem = us % 1000000;
+    if (rem < 0) {
+        rem += 1000000;
+        secs -= 1;
+    }
+    if (secs < min_epoch_s || secs > max_epoch_s)
+        return std::nullopt;
+    std::time_t t = static_cast<std::time_t>(secs);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm))
+        return std::nullopt;
+    return make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(rem));
+}
+
+} // namespace
+
+LocalDateTime now()
+{
+    if (const auto &fn = source())
+        return fn();
+    const auto sys = time_point_cast<microseconds>(system_clock::now());
+    const auto us = sys.time_since_epoch().count();
+    // The system clock is always within the convertible range.
+    return from_epoch_us(us).value_or(LocalDateTime{});
+}
+
+void set_source(std::function<LocalDateTime()> fn)
+{
+    source() = std::move(fn);
+}
+
+LocalDateTime current_second(LocalDateTime t)
+{
+    return floor<seconds>(t);
+}
+
+LocalDateTime make(int year, int month, int day, int hour, int minute, int second, int microsecond)
+{
+    // Normalise the month first so that month 13 or day 0 roll over like a calendar.
+    int y = year + (month - 1) / 12;
+    int m = (month - 1) % 12;
+    if (m < 0) {
+        m += 12;
+        y -= 1;
+    }
+    const local_days first{std::chrono::year{y} / std::chrono::month{unsigned(m + 1)} / 1};
+    return LocalDateTime{first + days{day - 1}} + hours{hour} + minutes{minute} + seconds{second} +
+           microseconds{microsecond};
+}
+
+QString format_hms(LocalDateTime t)
+{
+    const auto day = floor<days>(t);
+    const hh_mm_ss<microseconds> hms{t - day};
+    return QString::asprintf("%02d:%02d:%02d", int(hms.hours().count()),
+                             int(hms.minutes().count()), int(hms.seconds().count()));
+}
+
+std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
+{
+    const auto day = floor<days>(t);
+    const year_month_day ymd{day};
+    if (!ymd.ok() || int(ymd.year()) < 1 || int(ymd.year()) > 9999)
+        return std::nullopt;
+    const hh_mm_ss<microseconds> hms{t - day};
+    std::tm tm{};
+    tm.tm_year = int(ymd.year()) - 1900;
+    tm.tm_mon = int(unsigned(ymd.month())) - 1;
+    tm.tm_mday = int(unsigned(ymd.day()));
+    tm.tm_hour = int(hms.hours().count());
+    tm.tm_min = int(hms.minutes().count());
+    tm.tm_sec = int(hms.seconds().count());
+    tm.tm_isdst = -1;
+    const std::tm asked = tm;
+    const std::time_t secs = std::mktime(&tm);
+    if (secs == std::time_t(-1) &&
+        (tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon || tm.tm_mday != asked.tm_mday))
+        return std::nullopt;
+    const std::int64_t us = std::int64_t(secs) * 1000000 + hms.subseconds().count();
+    return us / 1000; // integer division truncates toward zero
+}
+
+std::optional<LocalDateTime> from_epoch_ms(std::int64_t ms)
+{
+    if (ms < min_epoch_s * 1000 || ms > max_epoch_s * 1000)
+        return std::nullopt;
+    return from_epoch_us(ms * 1000);
+}
+
+std::optional<LocalDateTime> from_epoch_ms(double ms)
+{
+    if (!std::isfinite(ms) || ms < double(min_epoch_s) * 1000 || ms > double(max_epoch_s) * 1000)
+        return std::nullopt;
+    // Kept to the microsecond, rounded half to even.
+    return from_epoch_us(static_cast<std::int64_t>(std::nearbyint(ms * 1000.0)));
+}
+
+} // namespace local_clock

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// A local wall-clock date-time to the microsecond. Arithmetic on it is plain
+// field arithmetic: one day later is the same wall-clock time on the next
+// calendar day, and differences ignore daylight-saving changes.
+using LocalDateTime = std::chrono::local_time<std::chrono::microseconds>;
+
+// The one place that reads the system clock and converts between local time
+// and the Unix epoch. Tests replace the clock with set_source().
+namespace local_clock {
+
+// The present local date-time, from the source if one is set, else the system clock.
+LocalDateTime now();
+
+// Replaces what now() returns; an empty function restores the system clock.
+void set_source(std::function<LocalDateTime()> source);
+
+// The same moment with its microseconds set to zero.
+LocalDateTime current_second(LocalDateTime t);
+
+// A local date-time from its fields; out-of-range fields roll over as in the civil calendar.
+LocalDateTime make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                   int microsecond = 0);
+
+// The time of day as "HH:MM:SS" on the 24-hour clock.
+QString format_hms(LocalDateTime t);
+
+// Milliseconds since 1970-01-01 00:00:00 UTC through the local time zone, a
+// fraction of a millisecond dropped toward zero. Empty when the time zone
+// cannot convert the time.
+std::optional<std::int64_t> to_epoch_ms(LocalDateTime t);
+
+// The local date-time that many milliseconds after the epoch, kept to the
+// microsecond. Empty for values outside the years 1 to 9999 or not finite.
+std::optional<LocalDateTime> from_epoch_ms(std::int64_t ms);
+std::optional<LocalDateTime> from_epoch_ms(double ms);
+
+} // namespace local_clock
