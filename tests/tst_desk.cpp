@@ -1,0 +1,478 @@
+#include "flow_layout.h"
+#include "main_window.h"
+#include "ui/modeswitchtime.h"
+#include "ui/settings_menu.h"
+#include "ui/timer_widget.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using local_clock::make;
+using namespace std::chrono;
+
+namespace {
+
+// Everything written to standard output while fn runs.
+template <typename Fn> QByteArray capture_stdout(Fn fn)
+{
+    std::fflush(stdout);
+    QTemporaryFile file;
+    if (!file.open())
+        return "cannot capture";
+    const int saved = dup(STDOUT_FILENO);
+    dup2(file.handle(), STDOUT_FILENO);
+    fn();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+void set_pickers(TimerWidget *card, int h, int m, int s)
+{
+    card->hourCombo->setCurrentIndex(h);
+    card->minuteCombo->setCurrentIndex(m);
+    card->secondCombo->setCurrentIndex(s);
+}
+
+QList<QWidget *> screen_order(const MainWindow &w)
+{
+    QList<QWidget *> order;
+    for (int i = 0; i < w.timerArea->count(); ++i)
+        order << w.timerArea->itemAt(i)->widget();
+    return order;
+}
+
+QList<QWidget *> widgets(const QList<TimerWidget *> &cards)
+{
+    return QList<QWidget *>(cards.begin(), cards.end());
+}
+
+void flush_deletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestDesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newCardFollowsTheDeskSettings_data();
+    void newCardFollowsTheDeskSettings();
+    void handlersApplyToEveryCard();
+    void handlersWorkWithoutCards();
+    void deleteButtonRemovesTheCardLater();
+    void removalDuringATick_data();
+    void removalDuringATick();
+    void cardRemovedBeforeItsTurnIsNotUpdated();
+    void autoDeleteTurnedOnRemovesExpiredCardsOnce();
+    void loweringTheDelayRemovesOnTheNextTick();
+    void sortPutsUrgentCardsFirst();
+    void sortKeepsCreationOrderForEqualTargets();
+    void sortOnlyWhenTurnedOn();
+    void lockWritesTwoLines_data();
+    void lockWritesTwoLines();
+    void startAllRestartsRunningCards();
+    void showClockKeepsTheTickWriting();
+
+private:
+    LocalDateTime fakeNow;
+};
+
+void TestDesk::init()
+{
+    fakeNow = make(2026, 12, 16, 8, 0, 0, 400000);
+    local_clock::set_source([this] { return fakeNow; });
+}
+
+void TestDesk::cleanup()
+{
+    local_clock::set_source({});
+    flush_deletions();
+}
+
+void TestDesk::newCardFollowsTheDeskSettings_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("autoDelete");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("timerMode"); // -1 never switched, 0 hidden, 1 shown
+
+    QTest::newRow("fresh desk") << false << false << 10 << -1;
+    QTest::newRow("locked, auto delete on, timer mode hidden") << true << true << 42 << 0;
+    QTest::newRow("timer mode shown again") << false << true << 0 << 1;
+}
+
+void TestDesk::newCardFollowsTheDeskSettings()
+{
+    QFETCH(bool, locked);
+    QFETCH(bool, autoDelete);
+    QFETCH(int, delay);
+    QFETCH(int, timerMode);
+
+    MainWindow w;
+    w._lock_changed(locked);
+    w._auto_delete_changed(autoDelete);
+    w._auto_delete_delay_changed(delay);
+    if (timerMode >= 0)
+        w._show_timer_mode_changed(timerMode == 1);
+    QCOMPARE(w.settings.show_timer_mode.has_value(), timerMode >= 0);
+
+    w.addButton->click();
+    QCOMPARE(w.timers.size(), 1);
+    TimerWidget *card = w.timers.first();
+    QCOMPARE(screen_order(w), QList<QWidget *>{card});
+    QCOMPARE(card->parentWidget(), w.timerContainer);
+    QCOMPARE(card->auto_delete, autoDelete);
+    QCOMPARE(card->auto_delete_delay, delay);
+    QCOMPARE(card->modeSwitch->isVisibleTo(card), timerMode != 0);
+    QCOMPARE(card->name->isReadOnly(), locked);
+    QCOMPARE(card->startButton->isEnabled(), !locked);
+    QVERIFY(!card->running);
+    QVERIFY(!card->target);
+}
+
+void TestDesk::handlersApplyToEveryCard()
+{
+    MainWindow w;
+    for (int i = 0; i < 3; ++i)
+        w.add_timer();
+
+    w._auto_delete_changed(true);
+    w._auto_delete_delay_changed(77);
+    w._show_timer_mode_changed(false);
+    w._lock_changed(true);
+    w._vibration_changed(true);
+    for (TimerWidget *card : std::as_const(w.timers)) {
+        QVERIFY(card->auto_delete);
+        QCOMPARE(card->auto_delete_delay, 77);
+        QVERIFY(!card->modeSwitch->isVisibleTo(card));
+        QVERIFY(card->name->isReadOnly());
+        QVERIFY(!card->deleteButton->isEnabled());
+    }
+    QVERIFY(w.settings.vibration);
+    QCOMPARE(w.settings.auto_delete_delay, 77);
+
+    w._show_timer_mode_changed(true);
+    w._lock_changed(false);
+    for (TimerWidget *card : std::as_const(w.timers)) {
+        QVERIFY(card->modeSwitch->isVisibleTo(card));
+        QVERIFY(!card->name->isReadOnly());
+        QVERIFY(card->deleteButton->isEnabled());
+    }
+}
+
+void TestDesk::handlersWorkWithoutCards()
+{
+    MainWindow w;
+    w._show_clock_changed(false);
+    QVERIFY(!w.settings.show_clock);
+    QVERIFY(w.clock->isHidden());
+    w._sort_urgent_changed(true);
+    QVERIFY(w.settings.sort_urgent);
+    w._auto_delete_changed(true);
+    w._auto_delete_delay_changed(0);
+    QVERIFY(w.settings.auto_delete);
+    QCOMPARE(w.settings.auto_delete_delay, 0);
+    const QByteArray out = capture_stdout([&] { w._lock_changed(true); });
+    QCOMPARE(out, QByteArray("LOCK DESK = True\nTIMERS = 0\n"));
+    QVERIFY(w.settings.lock_desk);
+}
+
+void TestDesk::deleteButtonRemovesTheCardLater()
+{
+    MainWindow w;
+    w.add_timer();
+    w.add_timer();
+    QPointer<TimerWidget> first = w.timers.first();
+    TimerWidget *second = w.timers.last();
+
+    first->deleteButton->click();
+    QCOMPARE(w.timers, QList<TimerWidget *>{second});
+    QCOMPARE(screen_order(w), QList<QWidget *>{second});
+    QVERIFY(first); // still alive until control returns to the event loop
+    flush_deletions();
+    QVERIFY(!first);
+
+    // A second request for a card no longer on the desk is harmless.
+    w.remove_timer(second);
+    w.remove_timer(second);
+    QVERIFY(w.timers.isEmpty());
+    QCOMPARE(w.timerArea->count(), 0);
+}
+
+void TestDesk::removalDuringATick_data()
+{
+    QTest::addColumn<QList<int>>("removed");
+    QTest::newRow("first card") << QList<int>{0};
+    QTest::newRow("middle card") << QList<int>{2};
+    QTest::newRow("last card") << QList<int>{4};
+    QTest::newRow("two cards, adjacent") << QList<int>{1, 2};
+    QTest::newRow("every card") << QList<int>{0, 1, 2, 3, 4};
+}
+
+void TestDesk::removalDuringATick()
+{
+    QFETCH(QList<int>, removed);
+
+    // Five duration-0 cards started at 08:00:00.400 are one second into
+    // overtime at 08:00:02. With auto delete on, a delay of 1 asks for removal
+    // there; a delay of 2 only blinks, which flips blink_state once per update.
+    MainWindow w;
+    for (int i = 0; i < 5; ++i) {
+        w.add_timer();
+        w.timers.last()->set_mode(QStringLiteral("duration"));
+    }
+    w.start_all_timers();
+    fakeNow = make(2026, 12, 16, 8, 0, 2, 100000);
+
+    const QList<TimerWidget *> before = w.timers;
+    QList<QPointer<TimerWidget>> guards;
+    QList<bool> blinks;
+    QList<QSharedPointer<QSignalSpy>> spies;
+    for (int i = 0; i < before.size(); ++i) {
+        TimerWidget *card = before[i];
+        card->auto_delete = true;
+        card->auto_delete_delay = removed.contains(i) ? 1 : 2;
+        guards << card;
+        blinks << card->blink_state;
+        spies << QSharedPointer<QSignalSpy>::create(card, &TimerWidget::delete_requested);
+    }
+
+    w.update_time_engine();
+
+    QList<TimerWidget *> remaining;
+    for (int i = 0; i < before.size(); ++i) {
+        QCOMPARE(spies[i]->count(), removed.contains(i) ? 1 : 0);
+        QVERIFY(guards[i]); // nothing is destroyed inside the tick
+        if (!removed.contains(i)) {
+            remaining << before[i];
+            QCOMPARE(before[i]->blink_state, !blinks[i]); // updated exactly once
+            QCOMPARE(before[i]->counter->text(), QStringLiteral("+1 OVERTIME"));
+        }
+    }
+    QCOMPARE(w.timers, remaining);
+    QCOMPARE(screen_order(w), widgets(remaining));
+
+    flush_deletions();
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(guards[i].isNull(), removed.contains(i));
+}
+
+void TestDesk::cardRemovedBeforeItsTurnIsNotUpdated()
+{
+    MainWindow w;
+    for (int i = 0; i < 3; ++i) {
+        w.add_timer();
+        w.timers.last()->set_mode(QStringLiteral("duration"));
+    }
+    w.start_all_timers();
+    TimerWidget *first = w.timers[0];
+    TimerWidget *middle = w.timers[1];
+    TimerWidget *last = w.timers[2];
+    // The first card's update takes the last card off the desk.
+    connect(first, &TimerWidget::delete_requested, &w, [&] { w.remove_timer(last); });
+    first->auto_delete = true;
+    first->auto_delete_delay = 0;
+    fakeNow = make(2026, 12, 16, 8, 0, 2, 0); // overtime: the first card asks for removal
+    middle->auto_delete = true;
+    middle->auto_delete_delay = 2; // blinks without removal
+    const bool middleBlink = middle->blink_state;
+    const QString lastText = last->counter->text();
+
+    w.update_time_engine();
+    QCOMPARE(w.timers, QList<TimerWidget *>{middle});
+    QCOMPARE(middle->blink_state, !middleBlink);
+    QCOMPARE(last->counter->text(), lastText); // never updated in this tick
+}
+
+void TestDesk::autoDeleteTurnedOnRemovesExpiredCardsOnce()
+{
+    MainWindow w;
+    for (int i = 0; i < 4; ++i) {
+        w.add_timer();
+        w.timers.last()->set_mode(QStringLiteral("duration"));
+    }
+    w.settingsMenu->autoDeleteSlider->setValue(3);
+    QCOMPARE(w.settings.auto_delete_delay, 3);
+    w.start_all_timers();
+    TimerWidget *late = w.timers.last();
+    fakeNow = make(2026, 12, 16, 8, 0, 3, 0);
+    late->start(); // zero second at 08:00:04
+    fakeNow = make(2026, 12, 16, 8, 0, 6, 0); // the others are at +5 OVERTIME
+    w.update_time_engine();
+    QCOMPARE(w.timers.size(), 4); // auto delete is still off
+
+    QList<QSharedPointer<QSignalSpy>> spies;
+    for (TimerWidget *card : std::as_const(w.timers))
+        spies << QSharedPointer<QSignalSpy>::create(card, &TimerWidget::delete_requested);
+    w.settingsMenu->autoDeleteCheck->setChecked(true);
+    QVERIFY(w.settings.auto_delete);
+    QCOMPARE(w.timers.size(), 4); // nothing happens before the next tick
+
+    w.update_time_engine();
+    QCOMPARE(w.timers, QList<TimerWidget *>{late});
+    QCOMPARE(late->counter->text(), QStringLiteral("+2 OVERTIME"));
+    fakeNow += milliseconds{250};
+    w.update_time_engine();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(spies[i]->count(), 1);
+    QCOMPARE(spies[3]->count(), 0);
+}
+
+void TestDesk::loweringTheDelayRemovesOnTheNextTick()
+{
+    MainWindow w;
+    w._auto_delete_changed(true);
+    w.add_timer();
+    w.timers.last()->set_mode(QStringLiteral("duration"));
+    w.start_all_timers();
+    fakeNow = make(2026, 12, 16, 8, 0, 6, 0); // +5 OVERTIME, delay 10
+    w.update_time_engine();
+    QCOMPARE(w.timers.size(), 1);
+    w._auto_delete_delay_changed(5);
+    w.update_time_engine();
+    QVERIFY(w.timers.isEmpty());
+}
+
+void TestDesk::sortPutsUrgentCardsFirst()
+{
+    MainWindow w;
+    for (int i = 0; i < 3; ++i)
+        w.add_timer();
+    TimerWidget *ten = w.timers[0];
+    TimerWidget *nine = w.timers[1];
+    TimerWidget *never = w.timers[2];
+    set_pickers(ten, 10, 0, 0);
+    set_pickers(nine, 9, 0, 0);
+    ten->start();
+    nine->start();
+    const QList<TimerWidget *> creation = w.timers;
+
+    w.settingsMenu->sortUrgentCheck->setChecked(true);
+    QVERIFY(w.settings.sort_urgent);
+    QCOMPARE(screen_order(w), (QList<QWidget *>{nine, ten, never}));
+    QCOMPARE(w.timers, creation);
+
+    // A card added while the sort is on goes to the end, whatever its target.
+    w.add_timer();
+    set_pickers(w.timers.last(), 8, 30, 0);
+    w.timers.last()->start();
+    QCOMPARE(screen_order(w), (QList<QWidget *>{nine, ten, never, w.timers.last()}));
+}
+
+void TestDesk::sortKeepsCreationOrderForEqualTargets()
+{
+    MainWindow w;
+    for (int i = 0; i < 4; ++i)
+        w.add_timer();
+    // 0 and 2 share a target after 1 and 3, which share an earlier one.
+    set_pickers(w.timers[0], 12, 0, 0);
+    set_pickers(w.timers[1], 11, 0, 0);
+    set_pickers(w.timers[2], 12, 0, 0);
+    set_pickers(w.timers[3], 11, 0, 0);
+    w.start_all_timers();
+    w._sort_urgent_changed(true);
+    QCOMPARE(screen_order(w), (QList<QWidget *>{w.timers[1], w.timers[3], w.timers[0], w.timers[2]}));
+}
+
+void TestDesk::sortOnlyWhenTurnedOn()
+{
+    MainWindow w;
+    for (int i = 0; i < 3; ++i)
+        w.add_timer();
+    set_pickers(w.timers[2], 9, 0, 0);
+    w.timers[2]->start();
+    w._sort_urgent_changed(true);
+    const QList<QWidget *> sorted = screen_order(w);
+    QCOMPARE(sorted.first(), w.timers[2]);
+
+    // Off keeps the arrangement; starting a card does not move it.
+    w._sort_urgent_changed(false);
+    QVERIFY(!w.settings.sort_urgent);
+    set_pickers(w.timers[1], 8, 30, 0);
+    w.timers[1]->start();
+    QCOMPARE(screen_order(w), sorted);
+    // On again sorts again.
+    w._sort_urgent_changed(true);
+    QCOMPARE(screen_order(w), (QList<QWidget *>{w.timers[1], w.timers[2], w.timers[0]}));
+}
+
+void TestDesk::lockWritesTwoLines_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("lock with two cards") << true << 2 << QByteArray("LOCK DESK = True\nTIMERS = 2\n");
+    QTest::newRow("unlock with none") << false << 0 << QByteArray("LOCK DESK = False\nTIMERS = 0\n");
+    QTest::newRow("lock with twelve") << true << 12 << QByteArray("LOCK DESK = True\nTIMERS = 12\n");
+}
+
+void TestDesk::lockWritesTwoLines()
+{
+    QFETCH(bool, locked);
+    QFETCH(int, cards);
+    QFETCH(QByteArray, lines);
+    MainWindow w;
+    for (int i = 0; i < cards; ++i)
+        w.add_timer();
+    // Through the drawer's switch, as a user does it.
+    if (!locked)
+        w.settingsMenu->lockCheck->setChecked(true);
+    const QByteArray out =
+        capture_stdout([&] { w.settingsMenu->lockCheck->setChecked(locked); });
+    QCOMPARE(out, lines);
+    QCOMPARE(w.settings.lock_desk, locked);
+}
+
+void TestDesk::startAllRestartsRunningCards()
+{
+    MainWindow w;
+    w.add_timer();
+    w.add_timer();
+    TimerWidget *running = w.timers[0];
+    TimerWidget *stopped = w.timers[1];
+    running->set_mode(QStringLiteral("duration"));
+    set_pickers(running, 0, 1, 0);
+    running->start();
+    QCOMPARE(running->target, make(2026, 12, 16, 8, 1, 1));
+
+    fakeNow = make(2026, 12, 16, 8, 0, 30, 200000);
+    set_pickers(running, 0, 2, 0);
+    set_pickers(stopped, 9, 0, 0);
+    w.settingsMenu->startAllButton->click();
+    QCOMPARE(running->target, make(2026, 12, 16, 8, 2, 31));
+    QCOMPARE(running->countdown_start, make(2026, 12, 16, 8, 0, 31));
+    QVERIFY(stopped->running);
+    QCOMPARE(stopped->target, make(2026, 12, 16, 9, 0, 0));
+}
+
+void TestDesk::showClockKeepsTheTickWriting()
+{
+    MainWindow w;
+    w.settingsMenu->showClockCheck->setChecked(false);
+    QVERIFY(w.clock->isHidden());
+    QVERIFY(!w.projectName->isHidden());
+    fakeNow = make(2026, 12, 16, 8, 0, 9, 0);
+    w.update_time_engine();
+    QCOMPARE(w.clock->text(), QStringLiteral("08:00:09"));
+    w.settingsMenu->showClockCheck->setChecked(true);
+    QVERIFY(!w.clock->isHidden());
+}
+
+QTEST_MAIN(TestDesk)
+#include "tst_desk.moc"
