@@ -123,9 +123,14 @@ void TestDeskDrawer::resizeFollowsTheWindow()
     const int height = window->settingsMenu->height();
     QCOMPARE(window->settingsMenu->geometry(), QRect(90, 500 - height - 25, 520, height));
 
-    window->resize(400, 650);
-    QTRY_COMPARE(window->settingsMenu->geometry(), QRect(4, 650 - height - 25, 392, height));
-    QCOMPARE(window->drawerHandle->geometry(), QRect(0, 590, 400, 60));
+    // The window may not shrink below what its layouts need; follow what it got.
+    window->resize(300, 650);
+    QTRY_COMPARE(window->height(), 650);
+    const int W = window->width();
+    const int width = std::min(520, W * 98 / 100);
+    QTRY_COMPARE(window->settingsMenu->geometry(),
+                 QRect((W - width) / 2, 650 - height - 25, width, height));
+    QCOMPARE(window->drawerHandle->geometry(), QRect(0, 590, W, 60));
     QVERIFY(!stripShown());
 }
 
