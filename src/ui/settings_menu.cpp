@@ -1,35 +1,481 @@
 #include "settings_menu.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 
-Switch::Switch(bool checked, QWidget *parent) : QWidget(parent), _checked(checked) {}
-void Switch::setChecked(bool) {}
-void Switch::mousePressEvent(QMouseEvent *) {}
-void Switch::paintEvent(QPaintEvent *) {}
+#include <algorithm>
+
+namespace {
+
+constexpr int thumbOffX = 3;
+constexpr int thumbOnX = 29;
+const QColor trackOnColor(0x00, 0xaa, 0xff);  // #00aaff
+const QColor trackOffColor(0x55, 0x55, 0x55); // #555555
+const QColor thumbColor(0xff, 0xff, 0xff);    // #ffffff
+
+constexpr int drawerMaxWidth = 520;
+constexpr int drawerBottomGap = 25;
+constexpr int drawerHiddenGap = 10;
+
+// The strip at the top of the open drawer. A left press on it closes the
+// drawer; every other press is swallowed so it never reaches the desk below.
+class HandleZone : public QFrame {
+public:
+    explicit HandleZone(SettingsMenu *menu) : QFrame(menu), menu(menu) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            menu->_handle_close_pressed(event);
+    }
+
+private:
+    SettingsMenu *menu;
+};
+
+} // namespace
+
+Switch::Switch(bool checked, QWidget *parent)
+    : QWidget(parent), _checked(checked), _thumb_x(checked ? thumbOnX : thumbOffX)
+{
+    setFixedSize(44, 22);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void Switch::setChecked(bool checked)
+{
+    if (checked == _checked)
+        return;
+    _checked = checked;
+    _thumb_x = checked ? thumbOnX : thumbOffX;
+    update();
+    emit toggled(_checked);
+}
+
+void Switch::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        setChecked(!_checked);
+    QWidget::mousePressEvent(event);
+}
+
+void Switch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QColor track = _checked ? trackOnColor : trackOffColor;
+    painter.setPen(QPen(track, 1));
+    painter.setBrush(track);
+    painter.drawRoundedRect(QRect(1, 3, 42, 16), 8, 8);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(thumbColor);
+    painter.drawEllipse(QRect(_thumb_x, 5, 12, 12));
+}
 
 SettingRow::SettingRow(const QString &text, bool checked, QWidget *parent) : QWidget(parent)
 {
-    label = new QLabel(text, this);
-    checkbox = new Switch(checked, this);
+    setFixedHeight(22);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    label = new QLabel(text);
+    label->setObjectName(QStringLiteral("label"));
+    label->setFixedHeight(22);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    checkbox = new Switch(checked);
+    checkbox->setObjectName(QStringLiteral("checkbox"));
+
+    layout->addWidget(label);
+    layout->addStretch(0);
+    layout->addWidget(checkbox);
 }
 
 SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(parent)
 {
     setObjectName(QStringLiteral("settingsPanel"));
-    autoDeleteCheck = new Switch(false, this);
-    autoDeleteSlider = new QSlider(Qt::Horizontal, this);
+    is_open = false;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(68, 2, 64, 2);
+    layout->setSpacing(4);
+    layout->setAlignment(Qt::AlignTop);
+
+    // Handle row.
+    auto *handleRow = new QHBoxLayout;
+    handleRow->setContentsMargins(0, 0, 0, 0);
+    handleRow->setAlignment(Qt::AlignCenter);
+
+    handleZone = new HandleZone(this);
+    handleZone->setObjectName(QStringLiteral("handleZone"));
+    handleZone->setFixedSize(42, 60);
+    handleZone->setStyleSheet(R"(
+        QFrame {
+            background: transparent;
+            border: none;
+        }
+    )");
+
+    drawerHandle = new QFrame(handleZone);
+    drawerHandle->setObjectName(QStringLiteral("drawerHandle"));
+    drawerHandle->setFixedSize(42, 4);
+    drawerHandle->move(0, 28);
+    drawerHandle->setStyleSheet(R"(
+        QFrame {
+            background: rgba(255,255,255,0.2);
+            border: none;
+            border-radius: 2px;
+        }
+    )");
+
+    handleRow->addWidget(handleZone);
+    layout->addLayout(handleRow);
+
+    // Actions row.
+    auto *actionsRow = new QHBoxLayout;
+    actionsRow->setContentsMargins(0, 0, 0, 1);
+    actionsRow->setSpacing(4);
+
+    saveButton = new QPushButton(QStringLiteral("💾 Save"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setFixedHeight(28);
+
+    openButton = new QPushButton(QStringLiteral("📂 Open"));
+    openButton->setObjectName(QStringLiteral("openButton"));
+    openButton->setFixedHeight(28);
+
+    startAllButton = new QPushButton(QStringLiteral("▶ Start ALL timers"));
+    startAllButton->setObjectName(QStringLiteral("startAllButton"));
+    startAllButton->setFixedHeight(28);
+
+    closeButton = new QPushButton(QStringLiteral("✕"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setFixedSize(28, 28);
+    closeButton->setStyleSheet(R"(
+        QPushButton {
+            background-color: #ff0000;
+            color: #000000;
+            border: none;
+            border-radius: 6px;
+            font-size: 16px;
+            font-weight: bold;
+            padding: 0px;
+            margin: 0px;
+        }
+        QPushButton:hover {
+            background-color: #666;
+            color: #ff0000;
+        }
+    )");
+
+    infoButton = new QPushButton(QStringLiteral("ⓘ"));
+    infoButton->setObjectName(QStringLiteral("infoButton"));
+    infoButton->setFixedSize(28, 28);
+    infoButton->setStyleSheet(R"(
+        QPushButton {
+            background: transparent;
+            border: none;
+            color: #0af;
+            font-size: 20px;
+            font-weight: bold;
+            padding: 0px;
+            margin: 0px;
+        }
+        QPushButton:hover {
+            color: #4cf;
+        }
+    )");
+
+    actionsRow->addStretch();
+    actionsRow->addWidget(saveButton);
+    actionsRow->addWidget(openButton);
+    actionsRow->addWidget(startAllButton);
+    actionsRow->addWidget(closeButton);
+    actionsRow->addSpacing(6);
+    actionsRow->addWidget(infoButton);
+    actionsRow->addStretch();
+    layout->addLayout(actionsRow);
+
+    // Setting rows.
+    showClockRow = new SettingRow(QStringLiteral("Show Clock"), true);
+    showClockRow->setObjectName(QStringLiteral("showClockRow"));
+    showClockRow->label->setText(QStringLiteral("Hide Clock"));
+    showTimerModeRow = new SettingRow(QStringLiteral("Show Timer Mode"), true);
+    showTimerModeRow->setObjectName(QStringLiteral("showTimerModeRow"));
+    showTimerModeRow->label->setText(QStringLiteral("Hide Timer Mode"));
+    sortUrgentRow = new SettingRow(QStringLiteral("Sort urgent timer first"), false);
+    sortUrgentRow->setObjectName(QStringLiteral("sortUrgentRow"));
+    vibrationRow = new SettingRow(QStringLiteral("Vibration (smartphone only)"), false);
+    vibrationRow->setObjectName(QStringLiteral("vibrationRow"));
+    lockRow = new SettingRow(QStringLiteral("Lock desk"), false);
+    lockRow->setObjectName(QStringLiteral("lockRow"));
+    autoDeleteRow = new SettingRow(QStringLiteral("Auto delete expired timer"), false);
+    autoDeleteRow->setObjectName(QStringLiteral("autoDeleteRow"));
+
+    showClockCheck = showClockRow->checkbox;
+    showClockCheck->setObjectName(QStringLiteral("showClockCheck"));
+    showTimerModeCheck = showTimerModeRow->checkbox;
+    showTimerModeCheck->setObjectName(QStringLiteral("showTimerModeCheck"));
+    sortUrgentCheck = sortUrgentRow->checkbox;
+    sortUrgentCheck->setObjectName(QStringLiteral("sortUrgentCheck"));
+    vibrationCheck = vibrationRow->checkbox;
+    vibrationCheck->setObjectName(QStringLiteral("vibrationCheck"));
+    vibrationCheck->setEnabled(false);
+    lockCheck = lockRow->checkbox;
+    lockCheck->setObjectName(QStringLiteral("lockCheck"));
+    autoDeleteCheck = autoDeleteRow->checkbox;
+    autoDeleteCheck->setObjectName(QStringLiteral("autoDeleteCheck"));
+
+    for (SettingRow *row : {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, lockRow,
+                            autoDeleteRow})
+        layout->addWidget(row);
+
+    // Delay row, shown only while auto delete is on.
+    autoDeleteDelayContainer = new QFrame;
+    autoDeleteDelayContainer->setObjectName(QStringLiteral("autoDeleteDelayContainer"));
+    autoDeleteDelayContainer->setFixedHeight(22);
+    autoDeleteDelayContainer->setStyleSheet(R"(
+        QFrame {
+            background: transparent;
+            border: none;
+        }
+    )");
+    autoDeleteDelayContainer->hide();
+
+    auto *delayRow = new QHBoxLayout(autoDeleteDelayContainer);
+    delayRow->setContentsMargins(0, 0, 0, 0);
+    delayRow->setSpacing(20);
+
+    autoDeleteDelayLabelTitle = new QLabel(QStringLiteral("Time before auto delete"));
+    autoDeleteDelayLabelTitle->setObjectName(QStringLiteral("autoDeleteDelayLabelTitle"));
+
+    autoDeleteSlider = new QSlider(Qt::Horizontal);
+    autoDeleteSlider->setObjectName(QStringLiteral("autoDeleteSlider"));
+    autoDeleteSlider->setMinimum(0);
+    autoDeleteSlider->setMaximum(120);
+    autoDeleteSlider->setValue(10);
+
+    autoDeleteDelayLabel = new QLabel(QStringLiteral("10s"));
+    autoDeleteDelayLabel->setObjectName(QStringLiteral("autoDeleteDelayLabel"));
+    autoDeleteDelayLabel->setFixedWidth(35);
+
+    delayRow->addWidget(autoDeleteDelayLabelTitle);
+    delayRow->addWidget(autoDeleteSlider);
+    delayRow->addWidget(autoDeleteDelayLabel);
+    layout->addWidget(autoDeleteDelayContainer);
+
+    animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setObjectName(QStringLiteral("animation"));
+    animation->setDuration(300);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+
+    setStyleSheet(R"(
+        QFrame#settingsPanel {
+            background: #111;
+            border: 1px solid #0af;
+            border-top-left-radius: 16px;
+            border-top-right-radius: 16px;
+        }
+        QLabel {
+            color: white;
+            background: transparent;
+            border: none;
+            font-size: 13px;
+            padding: 0px;
+            margin: 0px;
+        }
+        QPushButton {
+            padding: 5px 12px;
+            border: none;
+            border-radius: 6px;
+            background: #0af;
+            color: #000;
+            font-weight: bold;
+        }
+        QPushButton:hover {
+            background: #666;
+            color: #0af;
+        }
+        QPushButton:pressed {
+            padding-top: 6px;
+        }
+        QSlider::groove:horizontal {
+            height: 4px;
+            background: #333;
+            border-radius: 2px;
+        }
+        QSlider::handle:horizontal {
+            width: 16px;
+            height: 16px;
+            margin: -6px 0;
+            border-radius: 8px;
+            background: #0af;
+        }
+        QSlider::sub-page:horizontal {
+            background: #0af;
+            border-radius: 2px;
+        }
+    )");
+
+    connect(startAllButton, &QPushButton::clicked, this, [this] { emit start_all_requested(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { emit save_requested(); });
+    connect(openButton, &QPushButton::clicked, this, [this] { emit open_requested(); });
+    connect(closeButton, &QPushButton::clicked, this, &SettingsMenu::close_drawer);
+    connect(infoButton, &QPushButton::clicked, this, &SettingsMenu::show_info_dialog);
+    connect(showClockCheck, &Switch::toggled, this, &SettingsMenu::show_clock_changed);
+    connect(showClockCheck, &Switch::toggled, this, [this](bool on) {
+        showClockRow->label->setText(on ? QStringLiteral("Hide Clock") : QStringLiteral("Show Clock"));
+    });
+    connect(sortUrgentCheck, &Switch::toggled, this, &SettingsMenu::sort_urgent_changed);
+    connect(vibrationCheck, &Switch::toggled, this, &SettingsMenu::vibration_changed);
+    connect(lockCheck, &Switch::toggled, this, &SettingsMenu::lock_changed);
+    connect(lockCheck, &Switch::toggled, this, [this](bool on) {
+        lockRow->label->setText(on ? QStringLiteral("Unlock desk") : QStringLiteral("Lock desk"));
+    });
+    connect(autoDeleteCheck, &Switch::toggled, this, &SettingsMenu::_auto_delete_toggled);
+    connect(showTimerModeCheck, &Switch::toggled, this, &SettingsMenu::show_timer_mode_changed);
+    connect(showTimerModeCheck, &Switch::toggled, this, [this](bool on) {
+        showTimerModeRow->label->setText(on ? QStringLiteral("Hide Timer Mode")
+                                            : QStringLiteral("Show Timer Mode"));
+    });
+    connect(autoDeleteSlider, &QSlider::valueChanged, this,
+            &SettingsMenu::_auto_delete_delay_changed);
+
     hide();
 }
 
-void SettingsMenu::open_drawer() {}
-void SettingsMenu::close_drawer() {}
-void SettingsMenu::toggle() {}
-void SettingsMenu::reposition() {}
-void SettingsMenu::show_info_dialog() {}
-void SettingsMenu::_auto_delete_delay_changed(int) {}
-void SettingsMenu::_auto_delete_toggled(bool) {}
-void SettingsMenu::_handle_close_pressed(QMouseEvent *) {}
-void SettingsMenu::_finish_close() {}
+void SettingsMenu::_auto_delete_delay_changed(int value)
+{
+    autoDeleteDelayLabel->setText(QString::number(value) + QLatin1Char('s'));
+    emit auto_delete_delay_changed(value);
+}
+
+void SettingsMenu::_auto_delete_toggled(bool checked)
+{
+    autoDeleteDelayContainer->setVisible(checked);
+    emit auto_delete_changed(checked);
+}
+
+void SettingsMenu::show_info_dialog()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("infoDialog"));
+    dialog.setWindowTitle(QStringLiteral("INFO - Kelvo-Timers"));
+    dialog.setMinimumWidth(420);
+
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QLabel(QStringLiteral(
+        R"(<h3>Privacy / Disclaimer</h3>)"
+        R"(<p>This application is free to use.<br>)"
+        R"(Your data always remains on your device<br>)"
+        R"(Nothing is upladed, stored, or shared with any server or third party.<br>)"
+        R"(All files remain your property and responsibility locally, on your device only.</p>)"
+        R"(<p>By using this application, you accept full responsibility for your usage.<br>)"
+        R"(This tool is provided "as is" without warranty of any kind.</p>)"
+        R"(<p>© 2026 The Kelvo Timers authors. All rights reserved.</p>)"
+        R"(<p>Version: 1.0.0</p><br>)"));
+    text->setObjectName(QStringLiteral("infoText"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+
+    dialog.exec();
+}
+
+void SettingsMenu::open_drawer()
+{
+    if (!parent_window)
+        return;
+
+    const QRect window = parent_window->rect();
+    const int width = std::min(drawerMaxWidth, window.width() * 98 / 100);
+    const int x = (window.width() - width) / 2;
+    layout()->activate();
+    const int height = layout()->sizeHint().height();
+
+    const QRect start(x, window.height() + drawerHiddenGap, width, height);
+    const QRect end(x, window.height() - height - drawerBottomGap, width, height);
+
+    setGeometry(start);
+    raise();
+    show();
+
+    animation->stop();
+    animation->setStartValue(start);
+    animation->setEndValue(end);
+    animation->start();
+
+    is_open = true;
+    emit opened();
+}
+
+void SettingsMenu::close_drawer()
+{
+    if (!is_open || !parent_window)
+        return;
+
+    const QRect start = geometry();
+    QRect end = start;
+    end.moveTop(parent_window->height() + drawerHiddenGap);
+
+    animation->stop();
+    animation->setStartValue(start);
+    animation->setEndValue(end);
+
+    // The same animation also runs the opening slide, whose end must not hide
+    // the drawer; and a close restarted mid-slide must still finish only once.
+    disconnect(finishConnection);
+    finishConnection =
+        connect(animation, &QPropertyAnimation::finished, this, &SettingsMenu::_finish_close);
+
+    animation->start();
+}
+
+void SettingsMenu::toggle()
+{
+    if (is_open)
+        close_drawer();
+    else
+        open_drawer();
+}
+
+void SettingsMenu::reposition()
+{
+    if (!parent_window || !is_open)
+        return;
+
+    const QRect window = parent_window->rect();
+    const int width = std::min(drawerMaxWidth, window.width() * 98 / 100);
+    const int x = (window.width() - width) / 2;
+    const int height = geometry().height();
+    setGeometry(x, window.height() - height - drawerBottomGap, width, height);
+}
+
+void SettingsMenu::_handle_close_pressed(QMouseEvent *event)
+{
+    if (event && event->button() == Qt::LeftButton)
+        close_drawer();
+}
+
+void SettingsMenu::_finish_close()
+{
+    disconnect(finishConnection);
+    finishConnection = {};
+    hide();
+    is_open = false;
+    emit closed();
+}

@@ -87,6 +87,11 @@ public:
     QLabel *autoDeleteDelayLabel = nullptr;
     QPropertyAnimation *animation = nullptr;
 
+private:
+    // The one link from the animation's end to _finish_close, alive only
+    // between a close_drawer and the end of its slide.
+    QMetaObject::Connection finishConnection;
+
 signals:
     void save_requested();
     void open_requested();
