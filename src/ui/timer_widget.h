@@ -36,6 +36,9 @@ public:
     timer_set_file::json to_event_data() const;
     void from_event_data(const timer_set_file::EventRecord &record);
 
+    // "HH:MM:SS" for a count of seconds >= 0; the hours take as many digits as they need.
+    static QString format_clock(std::int64_t seconds);
+
     // Countdown state.
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
@@ -60,4 +63,11 @@ public:
 
 signals:
     void delete_requested(QObject *card);
+
+private:
+    QComboBox *make_picker(const QString &objectName, int items);
+    void take_typed_value(QComboBox *picker);
+    std::int64_t picker_seconds() const;
+    void set_counter_text(const QString &text);
+    void set_counter(const QString &text, const QString &sheet);
 };
