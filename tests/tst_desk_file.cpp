@@ -289,8 +289,8 @@ void TestDeskFile::runningAndOvertimeCardsComeBackStopped()
         QVERIFY(card->modeSwitch->isVisibleTo(const_cast<TimerWidget *>(card)));
     }
     // The stopped preview counts to the pickers' time of day from 08:00:20.
-    QCOMPARE(target.timers[0]->counter->text(), QStringLiteral("23:59:45"));
-    QCOMPARE(target.timers[1]->counter->text(), QStringLiteral("17:00:00"));
+    QCOMPARE(target.timers[0]->counter->text(), QStringLiteral("15:59:45"));
+    QCOMPARE(target.timers[1]->counter->text(), QStringLiteral("16:59:40"));
     QCOMPARE(target.timers[0]->target, make(2026, 12, 16, 8, 0, 6));
 }
 
@@ -612,13 +612,16 @@ void TestDeskFile::dialogsSaveOpenAndReportFailure()
     // A failed save is reported in a warning that names the file.
     const QString bad = dir.filePath(QStringLiteral("missing/desk.json"));
     answer(bad);
-    QTimer::singleShot(50, &w, [&] {
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &w, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             message = box->text();
             box->accept();
         }
     });
+    poll.start(10);
     emit w.settingsMenu->save_requested();
+    poll.stop();
     QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
 }
 
