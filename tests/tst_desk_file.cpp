@@ -609,12 +609,22 @@ void TestDeskFile::dialogsSaveOpenAndReportFailure()
     emit w.settingsMenu->open_requested();
     QCOMPARE(w.projectName->text(), QStringLiteral("Dialog"));
 
-    // A failed save is reported in a warning that names the file.
-    const QString bad = dir.filePath(QStringLiteral("missing/desk.json"));
+    // A failed save is reported in a warning that names the file. The file
+    // exists, so the dialog first asks whether to replace it.
+    const QString bad = dir.filePath(QString(250, QLatin1Char('d')));
+    {
+        QFile old(bad);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+    }
     answer(bad);
     QTimer poll;
     connect(&poll, &QTimer::timeout, &w, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+        } else {
             message = box->text();
             box->accept();
         }
