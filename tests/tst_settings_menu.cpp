@@ -1,0 +1,492 @@
+#include "ui/settings_menu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Every signal the drawer can send, so a test can check that exactly the
+// expected one fired and no other.
+const QList<QMetaMethod> &drawerSignals()
+{
+    static const QList<QMetaMethod> all = {
+        QMetaMethod::fromSignal(&SettingsMenu::save_requested),
+        QMetaMethod::fromSignal(&SettingsMenu::open_requested),
+        QMetaMethod::fromSignal(&SettingsMenu::start_all_requested),
+        QMetaMethod::fromSignal(&SettingsMenu::show_clock_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::sort_urgent_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::vibration_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::lock_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::auto_delete_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::auto_delete_delay_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::show_timer_mode_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::closed),
+        QMetaMethod::fromSignal(&SettingsMenu::opened),
+    };
+    return all;
+}
+
+struct AllSpies {
+    explicit AllSpies(SettingsMenu *menu)
+    {
+        for (const QMetaMethod &m : drawerSignals())
+            spies[m.methodSignature()] = std::make_unique<QSignalSpy>(menu, m);
+    }
+    int total() const
+    {
+        int n = 0;
+        for (const auto &[name, spy] : spies)
+            n += spy->count();
+        return n;
+    }
+    std::map<QByteArray, std::unique_ptr<QSignalSpy>> spies;
+};
+
+enum class Action { Click, Press, SetOn, SetOff, SlideTo42 };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestSettingsMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void builds_in_default_state_without_signals();
+    void fields_carry_their_names();
+    void one_signal_per_action_data();
+    void one_signal_per_action();
+    void labels_follow_switches_data();
+    void labels_follow_switches();
+    void delay_row_follows_auto_delete();
+    void set_checked_same_state_leaves_delay_row();
+    void slider_set_value_clamps_data();
+    void slider_set_value_clamps();
+    void vibration_switch_ignores_presses();
+    void info_dialog_shows_texts_and_returns();
+    void panel_paints_background_and_border();
+
+private:
+    std::unique_ptr<QWidget> window;
+    SettingsMenu *menu = nullptr;
+};
+
+void TestSettingsMenu::init()
+{
+    window = std::make_unique<QWidget>();
+    window->resize(900, 600);
+    window->setObjectName(QStringLiteral("desk"));
+    window->setStyleSheet(R"(QWidget#desk { background: black; })");
+    menu = new SettingsMenu(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Stand the drawer open without the slide.
+    menu->setGeometry(190, 296, 520, 279);
+    menu->show();
+}
+
+void TestSettingsMenu::cleanup()
+{
+    window.reset();
+    menu = nullptr;
+}
+
+void TestSettingsMenu::builds_in_default_state_without_signals()
+{
+    QWidget parent;
+    auto *fresh = new SettingsMenu(&parent);
+    QSignalSpy spy(fresh, &SettingsMenu::auto_delete_delay_changed);
+    AllSpies all(fresh);
+    QCoreApplication::processEvents();
+    QCOMPARE(all.total(), 0);
+
+    QCOMPARE(fresh->parent_window, &parent);
+    QVERIFY(fresh->isHidden());
+    QVERIFY(!fresh->is_open);
+    QCOMPARE(fresh->objectName(), QStringLiteral("settingsPanel"));
+
+    QVERIFY(fresh->showClockCheck->isChecked());
+    QVERIFY(fresh->showTimerModeCheck->isChecked());
+    QVERIFY(!fresh->sortUrgentCheck->isChecked());
+    QVERIFY(!fresh->vibrationCheck->isChecked());
+    QVERIFY(!fresh->vibrationCheck->isEnabled());
+    QVERIFY(!fresh->lockCheck->isChecked());
+    QVERIFY(!fresh->autoDeleteCheck->isChecked());
+
+    QCOMPARE(fresh->showClockRow->label->text(), QStringLiteral("Hide Clock"));
+    QCOMPARE(fresh->showTimerModeRow->label->text(), QStringLiteral("Hide Timer Mode"));
+    QCOMPARE(fresh->sortUrgentRow->label->text(), QStringLiteral("Sort urgent timer first"));
+    QCOMPARE(fresh->vibrationRow->label->text(), QStringLiteral("Vibration (smartphone only)"));
+    QCOMPARE(fresh->lockRow->label->text(), QStringLiteral("Lock desk"));
+    QCOMPARE(fresh->autoDeleteRow->label->text(), QStringLiteral("Auto delete expired timer"));
+
+    QVERIFY(fresh->autoDeleteDelayContainer->isHidden());
+    QCOMPARE(fresh->autoDeleteDelayLabelTitle->text(), QStringLiteral("Time before auto delete"));
+    QCOMPARE(fresh->autoDeleteSlider->minimum(), 0);
+    QCOMPARE(fresh->autoDeleteSlider->maximum(), 120);
+    QCOMPARE(fresh->autoDeleteSlider->value(), 10);
+    QCOMPARE(fresh->autoDeleteSlider->orientation(), Qt::Horizontal);
+    QCOMPARE(fresh->autoDeleteDelayLabel->text(), QStringLiteral("10s"));
+
+    QCOMPARE(fresh->saveButton->text(), QStringLiteral("💾 Save"));
+    QCOMPARE(fresh->openButton->text(), QStringLiteral("📂 Open"));
+    QCOMPARE(fresh->startAllButton->text(), QStringLiteral("▶ Start ALL timers"));
+    QCOMPARE(fresh->closeButton->text(), QStringLiteral("✕"));
+    QCOMPARE(fresh->infoButton->text(), QStringLiteral("ⓘ"));
+
+    QCOMPARE(fresh->animation->targetObject(), fresh);
+    QCOMPARE(fresh->animation->propertyName(), QByteArray("geometry"));
+    QCOMPARE(fresh->animation->duration(), 300);
+    QCOMPARE(fresh->animation->easingCurve().type(), QEasingCurve::OutCubic);
+
+    SettingsMenu orphan;
+    QVERIFY(orphan.parent_window == nullptr);
+}
+
+void TestSettingsMenu::fields_carry_their_names()
+{
+    const QList<std::pair<const char *, QObject *>> fields = {
+        {"handleZone", static_cast<QObject *>(menu->handleZone)},
+        {"drawerHandle", menu->drawerHandle},
+        {"saveButton", menu->saveButton},
+        {"openButton", menu->openButton},
+        {"startAllButton", menu->startAllButton},
+        {"closeButton", menu->closeButton},
+        {"infoButton", menu->infoButton},
+        {"showClockRow", menu->showClockRow},
+        {"showTimerModeRow", menu->showTimerModeRow},
+        {"sortUrgentRow", menu->sortUrgentRow},
+        {"vibrationRow", menu->vibrationRow},
+        {"lockRow", menu->lockRow},
+        {"autoDeleteRow", menu->autoDeleteRow},
+        {"showClockCheck", menu->showClockCheck},
+        {"showTimerModeCheck", menu->showTimerModeCheck},
+        {"sortUrgentCheck", menu->sortUrgentCheck},
+        {"vibrationCheck", menu->vibrationCheck},
+        {"lockCheck", menu->lockCheck},
+        {"autoDeleteCheck", menu->autoDeleteCheck},
+        {"autoDeleteDelayContainer", menu->autoDeleteDelayContainer},
+        {"autoDeleteDelayLabelTitle", menu->autoDeleteDelayLabelTitle},
+        {"autoDeleteSlider", menu->autoDeleteSlider},
+        {"autoDeleteDelayLabel", menu->autoDeleteDelayLabel},
+        {"animation", menu->animation},
+    };
+    for (const auto &[name, object] : fields) {
+        QVERIFY2(object, name);
+        QCOMPARE(object->objectName(), QString::fromLatin1(name));
+        QCOMPARE(menu->findChild<QObject *>(QString::fromLatin1(name)), object);
+    }
+
+    // The switches are the rows' own switches, not copies.
+    QCOMPARE(menu->showClockCheck, menu->showClockRow->checkbox);
+    QCOMPARE(menu->showTimerModeCheck, menu->showTimerModeRow->checkbox);
+    QCOMPARE(menu->sortUrgentCheck, menu->sortUrgentRow->checkbox);
+    QCOMPARE(menu->vibrationCheck, menu->vibrationRow->checkbox);
+    QCOMPARE(menu->lockCheck, menu->lockRow->checkbox);
+    QCOMPARE(menu->autoDeleteCheck, menu->autoDeleteRow->checkbox);
+    QCOMPARE(menu->drawerHandle->parent(), menu->handleZone);
+    QCOMPARE(menu->drawerHandle->geometry(), QRect(0, 28, 42, 4));
+}
+
+void TestSettingsMenu::one_signal_per_action_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QMetaMethod>("signal");
+    QTest::addColumn<QVariantList>("arguments");
+
+    const QVariantList none;
+    QTest::newRow("Save click") << "saveButton" << Action::Click
+                                << QMetaMethod::fromSignal(&SettingsMenu::save_requested) << none;
+    QTest::newRow("Open click") << "openButton" << Action::Click
+                                << QMetaMethod::fromSignal(&SettingsMenu::open_requested) << none;
+    QTest::newRow("Start ALL click")
+        << "startAllButton" << Action::Click
+        << QMetaMethod::fromSignal(&SettingsMenu::start_all_requested) << none;
+    QTest::newRow("show clock press")
+        << "showClockCheck" << Action::Press
+        << QMetaMethod::fromSignal(&SettingsMenu::show_clock_changed) << QVariantList{false};
+    QTest::newRow("show timer mode press")
+        << "showTimerModeCheck" << Action::Press
+        << QMetaMethod::fromSignal(&SettingsMenu::show_timer_mode_changed) << QVariantList{false};
+    QTest::newRow("sort urgent press")
+        << "sortUrgentCheck" << Action::Press
+        << QMetaMethod::fromSignal(&SettingsMenu::sort_urgent_changed) << QVariantList{true};
+    QTest::newRow("lock press") << "lockCheck" << Action::Press
+                                << QMetaMethod::fromSignal(&SettingsMenu::lock_changed)
+                                << QVariantList{true};
+    QTest::newRow("auto delete press")
+        << "autoDeleteCheck" << Action::Press
+        << QMetaMethod::fromSignal(&SettingsMenu::auto_delete_changed) << QVariantList{true};
+    QTest::newRow("show clock set off from code")
+        << "showClockCheck" << Action::SetOff
+        << QMetaMethod::fromSignal(&SettingsMenu::show_clock_changed) << QVariantList{false};
+    QTest::newRow("auto delete set on from code")
+        << "autoDeleteCheck" << Action::SetOn
+        << QMetaMethod::fromSignal(&SettingsMenu::auto_delete_changed) << QVariantList{true};
+    QTest::newRow("vibration set on from code")
+        << "vibrationCheck" << Action::SetOn
+        << QMetaMethod::fromSignal(&SettingsMenu::vibration_changed) << QVariantList{true};
+    QTest::newRow("slider moved")
+        << "autoDeleteSlider" << Action::SlideTo42
+        << QMetaMethod::fromSignal(&SettingsMenu::auto_delete_delay_changed) << QVariantList{42};
+}
+
+void TestSettingsMenu::one_signal_per_action()
+{
+    QFETCH(QString, control);
+    QFETCH(Action, action);
+    QFETCH(QMetaMethod, signal);
+    QFETCH(QVariantList, arguments);
+
+    QWidget *widget = menu->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    AllSpies all(menu);
+
+    switch (action) {
+    case Action::Click:
+        QTest::mouseClick(widget, Qt::LeftButton);
+        break;
+    case Action::Press:
+        QTest::mousePress(widget, Qt::LeftButton);
+        QTest::mouseRelease(widget, Qt::LeftButton);
+        break;
+    case Action::SetOn:
+        static_cast<Switch *>(widget)->setChecked(true);
+        break;
+    case Action::SetOff:
+        static_cast<Switch *>(widget)->setChecked(false);
+        break;
+    case Action::SlideTo42:
+        static_cast<QSlider *>(widget)->setValue(42);
+        break;
+    }
+
+    QSignalSpy *spy = all.spies.at(signal.methodSignature()).get();
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(spy->at(0), arguments);
+    QCOMPARE(all.total(), 1);
+}
+
+void TestSettingsMenu::labels_follow_switches_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("afterOne");
+    QTest::addColumn<QString>("afterTwo");
+
+    QTest::newRow("show clock") << "showClockCheck" << "showClockRow" << "Show Clock"
+                                << "Hide Clock";
+    QTest::newRow("show timer mode") << "showTimerModeCheck" << "showTimerModeRow"
+                                     << "Show Timer Mode" << "Hide Timer Mode";
+    QTest::newRow("lock") << "lockCheck" << "lockRow" << "Unlock desk" << "Lock desk";
+    QTest::newRow("sort urgent keeps its text") << "sortUrgentCheck" << "sortUrgentRow"
+                                                << "Sort urgent timer first"
+                                                << "Sort urgent timer first";
+    QTest::newRow("auto delete keeps its text") << "autoDeleteCheck" << "autoDeleteRow"
+                                                << "Auto delete expired timer"
+                                                << "Auto delete expired timer";
+}
+
+void TestSettingsMenu::labels_follow_switches()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, row);
+    QFETCH(QString, afterOne);
+    QFETCH(QString, afterTwo);
+
+    auto *sw = menu->findChild<Switch *>(check);
+    auto *settingRow = menu->findChild<SettingRow *>(row);
+    QVERIFY(sw && settingRow);
+    const QString before = settingRow->label->text();
+
+    // The signal leaves the drawer before the label changes.
+    QStringList labelAtSignal;
+    connect(menu, &SettingsMenu::show_clock_changed, this,
+            [&] { labelAtSignal << settingRow->label->text(); });
+    connect(menu, &SettingsMenu::show_timer_mode_changed, this,
+            [&] { labelAtSignal << settingRow->label->text(); });
+    connect(menu, &SettingsMenu::lock_changed, this,
+            [&] { labelAtSignal << settingRow->label->text(); });
+
+    QTest::mousePress(sw, Qt::LeftButton);
+    QCOMPARE(settingRow->label->text(), afterOne);
+    QTest::mousePress(sw, Qt::LeftButton);
+    QCOMPARE(settingRow->label->text(), afterTwo);
+
+    if (!labelAtSignal.isEmpty())
+        QCOMPARE(labelAtSignal, (QStringList{before, afterOne}));
+}
+
+void TestSettingsMenu::delay_row_follows_auto_delete()
+{
+    QSignalSpy spy(menu, &SettingsMenu::auto_delete_changed);
+    menu->autoDeleteSlider->setValue(33);
+
+    QTest::mousePress(menu->autoDeleteCheck, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QVERIFY(menu->autoDeleteDelayContainer->isVisible());
+    // Below the six rows.
+    QTRY_VERIFY(menu->autoDeleteDelayContainer->y() > menu->autoDeleteRow->geometry().bottom());
+    QCOMPARE(menu->autoDeleteDelayContainer->height(), 22);
+    QCOMPARE(menu->autoDeleteDelayLabel->width(), 35);
+
+    QTest::mousePress(menu->autoDeleteCheck, Qt::LeftButton);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toBool(), false);
+    QVERIFY(menu->autoDeleteDelayContainer->isHidden());
+    QCOMPARE(menu->autoDeleteSlider->value(), 33);
+    QCOMPARE(menu->autoDeleteDelayLabel->text(), QStringLiteral("33s"));
+
+    // The row follows the switch while the drawer is hidden too.
+    menu->hide();
+    menu->autoDeleteCheck->setChecked(true);
+    QVERIFY(!menu->autoDeleteDelayContainer->isHidden());
+}
+
+void TestSettingsMenu::set_checked_same_state_leaves_delay_row()
+{
+    AllSpies all(menu);
+    menu->autoDeleteCheck->setChecked(false);
+    QVERIFY(menu->autoDeleteDelayContainer->isHidden());
+
+    menu->autoDeleteCheck->setChecked(true);
+    QCOMPARE(all.total(), 1);
+    menu->autoDeleteCheck->setChecked(true);
+    QCOMPARE(all.total(), 1);
+    QVERIFY(!menu->autoDeleteDelayContainer->isHidden());
+}
+
+void TestSettingsMenu::slider_set_value_clamps_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("emits");
+
+    QTest::newRow("500 clamps to 120") << 10 << 500 << 120 << "120s" << 1;
+    QTest::newRow("-5 clamps to 0") << 10 << -5 << 0 << "0s" << 1;
+    QTest::newRow("500 while at 120 emits nothing") << 120 << 500 << 120 << "120s" << 0;
+    QTest::newRow("-5 while at 0 emits nothing") << 0 << -5 << 0 << "0s" << 0;
+    QTest::newRow("same value emits nothing") << 10 << 10 << 10 << "10s" << 0;
+    QTest::newRow("upper end") << 10 << 120 << 120 << "120s" << 1;
+}
+
+void TestSettingsMenu::slider_set_value_clamps()
+{
+    QFETCH(int, start);
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+    QFETCH(QString, text);
+    QFETCH(int, emits);
+
+    menu->autoDeleteSlider->setValue(start);
+    QSignalSpy spy(menu, &SettingsMenu::auto_delete_delay_changed);
+
+    menu->autoDeleteSlider->setValue(requested);
+    QCOMPARE(menu->autoDeleteSlider->value(), expected);
+    QCOMPARE(menu->autoDeleteDelayLabel->text(), text);
+    QCOMPARE(spy.count(), emits);
+    if (emits)
+        QCOMPARE(spy.at(0).at(0).toInt(), expected);
+}
+
+void TestSettingsMenu::vibration_switch_ignores_presses()
+{
+    QSignalSpy spy(menu, &SettingsMenu::vibration_changed);
+    QTest::mousePress(menu->vibrationCheck, Qt::LeftButton);
+    QTest::mouseRelease(menu->vibrationCheck, Qt::LeftButton);
+    QTest::mousePress(menu->vibrationCheck, Qt::LeftButton);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!menu->vibrationCheck->isChecked());
+}
+
+void TestSettingsMenu::info_dialog_shows_texts_and_returns()
+{
+    QString title;
+    QString text;
+    int minimumWidth = 0;
+    bool ownedByDrawer = false;
+    bool wordWrap = false;
+    int buttons = -1;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        minimumWidth = dialog->minimumWidth();
+        ownedByDrawer = dialog->parent() == menu;
+        buttons = dialog->findChildren<QPushButton *>().size();
+        if (auto *label = dialog->findChild<QLabel *>()) {
+            text = label->text();
+            wordWrap = label->wordWrap();
+        }
+        dialog->reject();
+    });
+
+    QSignalSpy clicked(menu->infoButton, &QPushButton::clicked);
+    QTest::mouseClick(menu->infoButton, Qt::LeftButton);
+    // Reaching this line means the modal loop ended when the dialog closed.
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(title, QStringLiteral("INFO - Kelvo-Timers"));
+    QCOMPARE(minimumWidth, 420);
+    QVERIFY(ownedByDrawer);
+    QVERIFY(wordWrap);
+    QCOMPARE(buttons, 0);
+    QVERIFY(text.startsWith(QStringLiteral("<h3>Privacy / Disclaimer</h3>")));
+    for (const QString &line : {
+             QStringLiteral("This application is free to use.<br>"),
+             QStringLiteral("Your data always remains on your device<br>"),
+             QStringLiteral("Nothing is upladed, stored, or shared with any server or third party.<br>"),
+             QStringLiteral("All files remain your property and responsibility locally, on your device "
+                            "only.</p>"),
+             QStringLiteral("By using this application, you accept full responsibility for your "
+                            "usage.<br>"),
+             QStringLiteral(R"(This tool is provided "as is" without warranty of any kind.</p>)"),
+             QStringLiteral("All rights reserved."),
+             QStringLiteral("<p>Version: 1.0.0</p><br>"),
+         })
+        QVERIFY2(text.contains(line), qPrintable(line));
+    QVERIFY(text.indexOf(QStringLiteral("All rights reserved."))
+            < text.indexOf(QStringLiteral("Version: 1.0.0")));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestSettingsMenu::panel_paints_background_and_border()
+{
+    const QImage image = window->grab().toImage();
+    const QRect r = menu->geometry();
+    const QColor panel(0x11, 0x11, 0x11);
+    const QColor accent(0x00, 0xaa, 0xff);
+
+    // Inside, beside the handle zone: the panel colour.
+    QCOMPARE(image.pixelColor(r.x() + 30, r.y() + 30), panel);
+    // The 1-pixel border on the left, right and bottom edges.
+    QCOMPARE(image.pixelColor(r.x(), r.y() + 120), accent);
+    QCOMPARE(image.pixelColor(r.right(), r.y() + 120), accent);
+    QCOMPARE(image.pixelColor(r.x() + 200, r.bottom()), accent);
+    // Rounded top corners: the window shows through; the bottom ones are square.
+    QCOMPARE(image.pixelColor(r.x(), r.y()), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(r.right(), r.y()), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(r.x(), r.bottom()), accent);
+    QCOMPARE(image.pixelColor(r.right(), r.bottom()), accent);
+}
+
+QTEST_MAIN(TestSettingsMenu)
+#include "tst_settings_menu.moc"
