@@ -1,0 +1,865 @@
+#include "local_clock.h"
+#include "ui/modeswitchtime.h"
+#include "ui/timer_widget.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTime>
+
+#include <memory>
+
+using Sheet = QMap<QString, QMap<QString, QString>>;
+using Rules = QMap<QString, QString>;
+
+namespace {
+
+// "2024-05-01 10:00:00.400" as a local date-time, without any time zone involved.
+LocalDateTime at(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    const QDate d = QDate::fromString(parts.at(0), Qt::ISODate);
+    const QTime t = QTime::fromString(parts.at(1), QStringLiteral("hh:mm:ss.zzz"));
+    Q_ASSERT(d.isValid() && t.isValid());
+    return local_clock::make(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                             t.msec() * 1000);
+}
+
+// A style sheet as selector -> property -> value, whatever its spacing and
+// line breaks; a rule with two selectors lands under both. Properties given
+// without a selector land under "".
+Sheet parse_sheet(const QString &text)
+{
+    Sheet sheet;
+    auto add_rules = [&sheet](const QStringList &selectors, const QString &body) {
+        for (const QString &decl : body.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = decl.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            for (const QString &sel : selectors)
+                sheet[sel.simplified()][decl.left(colon).trimmed()] =
+                    decl.mid(colon + 1).simplified();
+        }
+    };
+    if (!text.contains(QLatin1Char('{'))) {
+        add_rules({QString()}, text);
+        return sheet;
+    }
+    for (const QString &block : text.split(QLatin1Char('}'), Qt::SkipEmptyParts)) {
+        const qsizetype brace = block.indexOf(QLatin1Char('{'));
+        if (brace < 0)
+            continue;
+        add_rules(block.left(brace).split(QLatin1Char(',')), block.mid(brace + 1));
+    }
+    return sheet;
+}
+
+Rules counter_rules(const TimerWidget &card)
+{
+    return parse_sheet(card.counter->styleSheet()).value(QString());
+}
+
+QString border_of(const TimerWidget &card)
+{
+    return parse_sheet(card.styleSheet()).value(QStringLiteral("QFrame#timerWidget")).value(
+        QStringLiteral("border"));
+}
+
+void set_pickers(TimerWidget &card, const QString &hms)
+{
+    const QStringList f = hms.split(QLatin1Char(':'));
+    card.hourCombo->setCurrentIndex(f.at(0).toInt());
+    card.minuteCombo->setCurrentIndex(f.at(1).toInt());
+    card.secondCombo->setCurrentIndex(f.at(2).toInt());
+}
+
+void tick(TimerWidget &card, LocalDateTime now)
+{
+    card.update(now, local_clock::current_second(now));
+}
+
+const Rules initialCard{{"background-color", "#111"},
+                        {"border", "1px solid #00aaff"},
+                        {"border-radius", "8px"}};
+const Rules labelRules{{"border", "none"}, {"background", "transparent"}};
+
+} // namespace
+
+class TestTimerWidget : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void new_card_children();
+    void new_card_styles();
+    void state_sheet();
+    void locking();
+    void delete_button();
+    void set_mode_data();
+    void set_mode();
+    void start_reads_clock_once();
+    void start_button_restarts();
+    void typed_picker_input_data();
+    void typed_picker_input();
+
+    void format_clock_data();
+    void format_clock();
+    void engine_data();
+    void engine();
+    void zero_second_blinks();
+    void auto_delete_data();
+    void auto_delete();
+    void auto_delete_switched_on_late();
+    void restart_after_overtime();
+    void preview_follows_pickers_running_card_does_not();
+
+    void to_event_data();
+    void from_event_data();
+
+private:
+    LocalDateTime clock;
+    int clockReads = 0;
+};
+
+void TestTimerWidget::init()
+{
+    clock = at(QStringLiteral("2024-05-01 10:00:00.000"));
+    clockReads = 0;
+    local_clock::set_source([this] {
+        ++clockReads;
+        return clock;
+    });
+}
+
+void TestTimerWidget::cleanup()
+{
+    local_clock::set_source({});
+}
+
+void TestTimerWidget::new_card_children()
+{
+    TimerWidget card;
+    QCOMPARE(card.objectName(), QStringLiteral("timerWidget"));
+    QCOMPARE(card.frameShape(), QFrame::Box);
+    QCOMPARE(card.frameShadow(), QFrame::Plain);
+    QCOMPARE(card.lineWidth(), 1);
+    QVERIFY(!card.parent());
+
+    QCOMPARE(card.mode, QStringLiteral("target"));
+    QCOMPARE(card.modeSwitch->mode, QStringLiteral("target"));
+    QVERIFY(!card.running && !card.target && !card.duration_seconds && !card.countdown_start);
+    QVERIFY(!card.auto_delete);
+    QCOMPARE(card.auto_delete_delay, 10);
+    QVERIFY(!card.blink_state);
+    QCOMPARE(card.modeSwitch->contentsMargins(), QMargins(0, 0, 0, 0));
+
+    QCOMPARE(card.name->text(), QStringLiteral("New event"));
+    QCOMPARE(card.name->minimumHeight(), 26);
+    QCOMPARE(card.name->maximumHeight(), 26);
+
+    const QList<std::pair<QComboBox *, int>> pickers{
+        {card.hourCombo, 24}, {card.minuteCombo, 60}, {card.secondCombo, 60}};
+    for (const auto &[picker, items] : pickers) {
+        QVERIFY(picker->isEditable());
+        QCOMPARE(picker->lineEdit()->alignment(), Qt::AlignCenter);
+        QCOMPARE(picker->insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(picker->count(), items);
+        for (int i = 0; i < items; ++i)
+            QCOMPARE(picker->itemText(i), QString::asprintf("%02d", i));
+        QCOMPARE(picker->currentIndex(), 0);
+        QCOMPARE(picker->currentText(), QStringLiteral("00"));
+        QCOMPARE(picker->minimumSize(), QSize(46, 28));
+        QCOMPARE(picker->maximumSize(), QSize(46, 28));
+    }
+
+    QCOMPARE(card.startButton->text(), QStringLiteral("\u25B6"));
+    QCOMPARE(card.deleteButton->text(), QStringLiteral("\u2715"));
+    for (QPushButton *b : {card.startButton, card.deleteButton}) {
+        QCOMPARE(b->minimumSize(), QSize(26, 26));
+        QCOMPARE(b->maximumSize(), QSize(26, 26));
+    }
+
+    QCOMPARE(card.counter->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(card.counter->minimumWidth(), 120);
+    QCOMPARE(card.counter->minimumHeight(), 30);
+    QCOMPARE(card.counter->maximumHeight(), 30);
+    QCOMPARE(card.counter->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(card.counter->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(card.counter->alignment(), Qt::AlignCenter);
+
+    // Every named child is findable by its name.
+    for (const char *n : {"modeSwitch", "name", "hourCombo", "minuteCombo", "secondCombo",
+                          "startButton", "deleteButton", "counter"})
+        QVERIFY2(card.findChild<QWidget *>(QLatin1String(n)), n);
+
+    // The three layouts and their items in order.
+    auto *outer = qobject_cast<QVBoxLayout *>(card.layout());
+    QVERIFY(outer);
+    QCOMPARE(outer->contentsMargins(), QMargins(8, 3, 8, 3));
+    QCOMPARE(outer->spacing(), 2);
+    QCOMPARE(outer->count(), 3);
+    QCOMPARE(outer->itemAt(0)->widget(), card.name);
+    auto *controls = qobject_cast<QHBoxLayout *>(outer->itemAt(1)->layout());
+    auto *counterRow = qobject_cast<QHBoxLayout *>(outer->itemAt(2)->layout());
+    QVERIFY(controls && counterRow);
+
+    QCOMPARE(controls->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(controls->spacing(), 4);
+    QCOMPARE(controls->count(), 9);
+    QVERIFY(controls->itemAt(0)->spacerItem());
+    QCOMPARE(controls->itemAt(1)->widget(), card.hourCombo);
+    auto *separator1 = qobject_cast<QLabel *>(controls->itemAt(2)->widget());
+    QCOMPARE(controls->itemAt(3)->widget(), card.minuteCombo);
+    auto *separator2 = qobject_cast<QLabel *>(controls->itemAt(4)->widget());
+    QCOMPARE(controls->itemAt(5)->widget(), card.secondCombo);
+    QCOMPARE(controls->itemAt(6)->widget(), card.startButton);
+    QCOMPARE(controls->itemAt(7)->widget(), card.deleteButton);
+    QVERIFY(controls->itemAt(8)->spacerItem());
+    for (QLabel *sep : {separator1, separator2}) {
+        QVERIFY(sep);
+        QCOMPARE(sep->text(), QStringLiteral(":"));
+        QCOMPARE(sep->alignment(), Qt::AlignCenter);
+        QCOMPARE(sep->parent(), &card);
+    }
+
+    QCOMPARE(counterRow->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(counterRow->spacing(), 24);
+    QCOMPARE(counterRow->count(), 4);
+    QVERIFY(counterRow->itemAt(0)->spacerItem());
+    QCOMPARE(counterRow->itemAt(1)->widget(), card.modeSwitch);
+    QCOMPARE(counterRow->itemAt(2)->widget(), card.counter);
+    QVERIFY(counterRow->itemAt(3)->spacerItem());
+}
+
+void TestTimerWidget::new_card_styles()
+{
+    TimerWidget card;
+
+    const Sheet sheet = parse_sheet(card.styleSheet());
+    const Sheet expected{
+        {"QFrame#timerWidget", initialCard},
+        {"QFrame#timerWidget QLabel", labelRules},
+        {"QFrame#timerWidget QLineEdit",
+         {{"background-color", "#000"},
+          {"color", "white"},
+          {"border", "1px solid #333"},
+          {"padding", "2px 4px"},
+          {"border-radius", "5px"}}},
+        {"QFrame#timerWidget QComboBox",
+         {{"background-color", "#000"},
+          {"color", "white"},
+          {"border", "1px solid #333"},
+          {"padding", "2px 2px"},
+          {"border-radius", "5px"}}},
+        {"QFrame#timerWidget QComboBox::drop-down", {{"width", "12px"}, {"border", "none"}}},
+    };
+    QCOMPARE(sheet, expected);
+
+    QCOMPARE(counter_rules(card),
+             (Rules{{"color", "#00aaff"}, {"font-size", "28px"}, {"font-weight", "bold"}}));
+
+    const Rules buttonCommon{{"border", "none"},       {"border-radius", "6px"},
+                             {"font-size", "16px"},    {"font-weight", "bold"},
+                             {"padding", "0px"},       {"margin", "0px"}};
+    auto button_sheet = [&](const char *bg, const char *fg, const char *hoverFg) {
+        Rules normal = buttonCommon;
+        normal["background-color"] = bg;
+        normal["color"] = fg;
+        return Sheet{{"QPushButton", normal},
+                     {"QPushButton:hover", {{"background-color", "#666"}, {"color", hoverFg}}}};
+    };
+    QCOMPARE(parse_sheet(card.startButton->styleSheet()),
+             button_sheet("#00aaff", "#000000", "#00aaff"));
+    QCOMPARE(parse_sheet(card.deleteButton->styleSheet()),
+             button_sheet("#ff0000", "#ffffff", "#ff0000"));
+
+    // The sheet reaches the rendered card: its background is #111.
+    card.resize(card.sizeHint());
+    const QImage image = card.grab().toImage();
+    QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() - 6)), QColor("#111111"));
+}
+
+void TestTimerWidget::state_sheet()
+{
+    TimerWidget card;
+    card.set_border_color(QStringLiteral("#abc"));
+    const Rules edit{{"background-color", "#000"},
+                     {"color", "white"},
+                     {"border", "1px solid #333"},
+                     {"padding", "2px 2px"},
+                     {"border-radius", "5px"}};
+    const Sheet expected{
+        {"QFrame#timerWidget",
+         {{"background-color", "#111"}, {"border", "2px solid #abc"}, {"border-radius", "8px"}}},
+        {"QFrame#timerWidget QLabel", labelRules},
+        {"QFrame#timerWidget QLineEdit", edit},
+        {"QFrame#timerWidget QComboBox", edit},
+    };
+    QCOMPARE(parse_sheet(card.styleSheet()), expected);
+
+    // The colour goes in exactly as given, and a later call replaces the whole sheet.
+    card.set_border_color(QStringLiteral("rgb(1, 2, 3)"));
+    QCOMPARE(border_of(card), QStringLiteral("2px solid rgb(1, 2, 3)"));
+    QCOMPARE(parse_sheet(card.styleSheet()).size(), 4);
+}
+
+void TestTimerWidget::locking()
+{
+    TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+
+    card.set_locked(true);
+    QVERIFY(card.name->isReadOnly());
+    QVERIFY(card.name->isEnabled());
+    card.name->setFocus();
+    QTest::keyClicks(card.name, QStringLiteral("xyz"));
+    QCOMPARE(card.name->text(), QStringLiteral("New event"));
+    for (QWidget *w : std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo,
+                                                        card.secondCombo, card.startButton,
+                                                        card.deleteButton})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+
+    // The mode switch still works on a locked card, and restarts it when running.
+    QVERIFY(card.modeSwitch->isEnabled());
+    QTest::mouseClick(card.modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
+    QCOMPARE(card.mode, QStringLiteral("duration"));
+    QVERIFY(!card.running);
+
+    card.start();
+    clock = at(QStringLiteral("2024-05-01 10:00:07.500"));
+    QTest::mouseClick(card.modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
+    QCOMPARE(card.mode, QStringLiteral("target"));
+    QCOMPARE(card.countdown_start, at(QStringLiteral("2024-05-01 10:00:08.000")));
+
+    card.set_locked(false);
+    QVERIFY(!card.name->isReadOnly());
+    for (QWidget *w : std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo,
+                                                        card.secondCombo, card.startButton,
+                                                        card.deleteButton})
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    QTest::keyClicks(card.name, QStringLiteral("!"));
+    QCOMPARE(card.name->text(), QStringLiteral("New event!"));
+}
+
+void TestTimerWidget::delete_button()
+{
+    TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    set_pickers(card, QStringLiteral("01:02:03"));
+    const QString sheetBefore = card.styleSheet();
+    QSignalSpy spy(&card, &TimerWidget::delete_requested);
+
+    QTest::mouseClick(card.deleteButton, Qt::LeftButton);
+
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<QObject *>(), &card);
+    QCOMPARE(card.name->text(), QStringLiteral("New event"));
+    QCOMPARE(card.counter->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(card.styleSheet(), sheetBefore);
+    QVERIFY(!card.running && !card.target);
+    QVERIFY(card.isVisible());
+    QCOMPARE(card.hourCombo->currentIndex(), 1);
+}
+
+void TestTimerWidget::set_mode_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("never started: only the mode changes") << false;
+    QTest::newRow("running: restarts from the present moment") << true;
+}
+
+void TestTimerWidget::set_mode()
+{
+    QFETCH(bool, running);
+    TimerWidget card;
+    set_pickers(card, QStringLiteral("00:00:05"));
+    if (running)
+        card.start(); // target mode at 10:00:00: tomorrow 00:00:05
+    clock = at(QStringLiteral("2024-05-01 10:00:03.500"));
+
+    card.set_mode(QStringLiteral("duration"));
+
+    QCOMPARE(card.mode, QStringLiteral("duration"));
+    QCOMPARE(card.running, running);
+    QCOMPARE(card.modeSwitch->mode, QStringLiteral("target")); // the switch keeps its own copy
+    if (!running) {
+        QVERIFY(!card.target && !card.countdown_start && !card.duration_seconds);
+        QCOMPARE(card.counter->text(), QStringLiteral("--:--:--"));
+        return;
+    }
+    QCOMPARE(card.countdown_start, at(QStringLiteral("2024-05-01 10:00:04.000")));
+    QCOMPARE(card.duration_seconds, std::int64_t(5));
+    QCOMPARE(card.target, at(QStringLiteral("2024-05-01 10:00:09.000")));
+
+    card.set_mode(QStringLiteral("target"));
+    QCOMPARE(card.target, at(QStringLiteral("2024-05-02 00:00:05.000")));
+}
+
+void TestTimerWidget::start_reads_clock_once()
+{
+    TimerWidget card;
+    clockReads = 0;
+    card.start();
+    QCOMPARE(clockReads, 1);
+    card.set_mode(QStringLiteral("duration"));
+    QCOMPARE(clockReads, 2);
+    // start changes nothing on the screen.
+    QCOMPARE(card.counter->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(border_of(card), QStringLiteral("1px solid #00aaff"));
+}
+
+void TestTimerWidget::start_button_restarts()
+{
+    TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.set_mode(QStringLiteral("duration"));
+    set_pickers(card, QStringLiteral("00:01:00"));
+    QTest::mouseClick(card.startButton, Qt::LeftButton);
+    QVERIFY(card.running);
+    QCOMPARE(card.target, at(QStringLiteral("2024-05-01 10:01:01.000")));
+
+    clock = at(QStringLiteral("2024-05-01 10:00:30.900"));
+    QTest::mouseClick(card.startButton, Qt::LeftButton);
+    QCOMPARE(card.countdown_start, at(QStringLiteral("2024-05-01 10:00:31.000")));
+    QCOMPARE(card.target, at(QStringLiteral("2024-05-01 10:01:31.000")));
+}
+
+void TestTimerWidget::typed_picker_input_data()
+{
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byFocus");
+    QTest::addColumn<int>("index");
+
+    // Every picker starts at index 5 ("05").
+    QTest::newRow("single digit selects its item") << "hourCombo" << "7" << false << 7;
+    QTest::newRow("two digits select their item") << "hourCombo" << "07" << false << 7;
+    QTest::newRow("leading zeros are still the number") << "minuteCombo" << "007" << false << 7;
+    QTest::newRow("last hour") << "hourCombo" << "23" << false << 23;
+    QTest::newRow("hour 24 is out of range") << "hourCombo" << "24" << false << 5;
+    QTest::newRow("minute 59") << "minuteCombo" << "59" << false << 59;
+    QTest::newRow("second 60 is out of range") << "secondCombo" << "60" << false << 5;
+    QTest::newRow("zero") << "secondCombo" << "0" << false << 0;
+    QTest::newRow("negative number") << "hourCombo" << "-1" << false << 5;
+    QTest::newRow("sign") << "hourCombo" << "+7" << false << 5;
+    QTest::newRow("letters") << "minuteCombo" << "ab" << false << 5;
+    QTest::newRow("fraction") << "minuteCombo" << "7.5" << false << 5;
+    QTest::newRow("empty text") << "secondCombo" << "" << false << 5;
+    QTest::newRow("huge number") << "secondCombo" << "99999999999" << false << 5;
+    QTest::newRow("focus leaving takes a number") << "minuteCombo" << "42" << true << 42;
+    QTest::newRow("focus leaving restores junk") << "hourCombo" << "x" << true << 5;
+}
+
+void TestTimerWidget::typed_picker_input()
+{
+    QFETCH(QString, picker);
+    QFETCH(QString, typed);
+    QFETCH(bool, byFocus);
+    QFETCH(int, index);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *card = new TimerWidget;
+    auto *elsewhere = new QLineEdit;
+    layout->addWidget(card);
+    layout->addWidget(elsewhere);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    auto *combo = card->findChild<QComboBox *>(picker);
+    QVERIFY(combo);
+    const int items = combo->count();
+    combo->setCurrentIndex(5);
+    combo->setFocus();
+    QTRY_VERIFY(combo->hasFocus());
+
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    QTest::keyClicks(combo, typed);
+    QCOMPARE(combo->currentText(), typed);
+    if (byFocus) {
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+    } else {
+        QTest::keyClick(combo, Qt::Key_Return);
+    }
+
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->currentText(), QString::asprintf("%02d", index));
+    QCOMPARE(combo->count(), items);
+}
+
+void TestTimerWidget::format_clock_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "00:00:00";
+    QTest::newRow("leading zeros") << qint64(249) << "00:04:09";
+    QTest::newRow("a whole day") << qint64(86400) << "24:00:00";
+    QTest::newRow("three hour digits") << qint64(100 * 3600 + 61) << "100:01:01";
+}
+
+void TestTimerWidget::format_clock()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(TimerWidget::format_clock(seconds), text);
+}
+
+void TestTimerWidget::engine_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("pickers");
+    // "" for a card that was never started; "loaded" for one that holds a
+    // target from a file but is not running; else the moment of start().
+    QTest::addColumn<QString>("started");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<QString>("border");
+
+    const QString unchanged = QStringLiteral("#00aaff");
+    const QString unchangedBorder = QStringLiteral("1px solid #00aaff");
+    auto row = [](const char *name, const char *mode, const char *pickers, const char *started,
+                  const char *update, const char *text, const QString &color,
+                  const QString &border) {
+        QTest::newRow(name) << mode << pickers << (started[0] && started[0] != 'l'
+                                                       ? QStringLiteral("2024-05-01 ") + started
+                                                       : QString::fromLatin1(started))
+                            << QStringLiteral("2024-05-01 ") + update << text << color << border;
+    };
+    auto b = [](const char *c) { return QStringLiteral("2px solid ") + c; };
+
+    row("never started", "target", "00:00:05", "", "10:00:00.300", "--:--:--", unchanged,
+        unchangedBorder);
+    row("never started, duration", "duration", "00:00:05", "", "10:00:00.300", "--:--:--",
+        unchanged, unchangedBorder);
+
+    // Duration 3 started at 10:00:00.400.
+    const char *d3 = "10:00:00.400";
+    row("d3 at start", "duration", "00:00:03", d3, "10:00:00.400", "00:00:03", "#f00", b("#f00"));
+    row("d3 end of start second", "duration", "00:00:03", d3, "10:00:00.999", "00:00:03", "#f00",
+        b("#f00"));
+    row("d3 countdown start", "duration", "00:00:03", d3, "10:00:01.000", "00:00:03", "#f00",
+        b("#f00"));
+    row("d3 end of countdown start", "duration", "00:00:03", d3, "10:00:01.999", "00:00:03",
+        "#f00", b("#f00"));
+    row("d3 at 10:00:02", "duration", "00:00:03", d3, "10:00:02.000", "00:00:02", "#f00",
+        b("#f00"));
+    row("d3 at 10:00:02.750", "duration", "00:00:03", d3, "10:00:02.750", "00:00:02", "#f00",
+        b("#f00"));
+    row("d3 at 10:00:03", "duration", "00:00:03", d3, "10:00:03.000", "00:00:01", "#f00",
+        b("#f00"));
+    row("d3 zero second", "duration", "00:00:03", d3, "10:00:04.000", "00:00:00", "#f00",
+        b("#f00"));
+    row("d3 end of zero second", "duration", "00:00:03", d3, "10:00:04.999", "00:00:00", "#f00",
+        b("#f00"));
+    row("d3 first overtime", "duration", "00:00:03", d3, "10:00:05.000", "+1 OVERTIME", "#00ff88",
+        b("#00ff88"));
+    row("d3 later overtime", "duration", "00:00:03", d3, "10:00:14.500", "+10 OVERTIME",
+        "#00ff88", b("#00ff88"));
+    row("d3 an hour over", "duration", "00:00:03", d3, "11:00:04.000", "+3600 OVERTIME",
+        "#00ff88", b("#00ff88"));
+
+    // Duration 0: zero until the end of the second after the start's second.
+    row("d0 at start", "duration", "00:00:00", d3, "10:00:00.400", "00:00:00", "#f00", b("#f00"));
+    row("d0 next second", "duration", "00:00:00", d3, "10:00:01.999", "00:00:00", "#f00",
+        b("#f00"));
+    row("d0 overtime", "duration", "00:00:00", d3, "10:00:02.000", "+1 OVERTIME", "#00ff88",
+        b("#00ff88"));
+
+    // Target one second ahead.
+    const char *t3 = "10:00:00.300";
+    row("target +1s at start", "target", "10:00:01", t3, "10:00:00.300", "00:00:01", "#f00",
+        b("#f00"));
+    row("target +1s zero second", "target", "10:00:01", t3, "10:00:01.000", "00:00:00", "#f00",
+        b("#f00"));
+    row("target +1s end of zero second", "target", "10:00:01", t3, "10:00:01.999", "00:00:00",
+        "#f00", b("#f00"));
+    row("target +1s overtime", "target", "10:00:01", t3, "10:00:02.000", "+1 OVERTIME",
+        "#00ff88", b("#00ff88"));
+
+    // Target equal to the present second: tomorrow.
+    row("target now: 24h at start", "target", "10:00:00", t3, "10:00:00.300", "24:00:00", "#0af",
+        b("#0af"));
+    row("target now: 24h to end of second", "target", "10:00:00", t3, "10:00:00.999",
+        "24:00:00", "#0af", b("#0af"));
+    row("target now: next second", "target", "10:00:00", t3, "10:00:01.000", "23:59:59", "#0af",
+        b("#0af"));
+    row("target 00:00:05 tomorrow", "target", "00:00:05", t3, "23:59:59.000", "00:00:06", "#f80",
+        b("#f80"));
+
+    // Stopped preview: counts from now, fraction dropped, style untouched.
+    row("preview target now", "target", "10:00:00", "loaded", "10:00:00.300", "23:59:59",
+        unchanged, unchangedBorder);
+    row("preview 5 s ahead", "target", "10:00:05", "loaded", "10:00:00.300", "00:00:04",
+        unchanged, unchangedBorder);
+    row("preview last fraction", "target", "10:00:01", "loaded", "10:00:00.900", "00:00:00",
+        unchanged, unchangedBorder);
+    row("preview duration", "duration", "01:02:03", "loaded", "10:00:00.300", "01:02:03",
+        unchanged, unchangedBorder);
+
+    // Thresholds; target 10:01:00 chosen at 10:00:00.
+    const char *th = "10:00:00.000";
+    row("21 left", "target", "10:01:00", th, "10:00:39.000", "00:00:21", "#0af", b("#0af"));
+    row("20 left", "target", "10:01:00", th, "10:00:40.000", "00:00:20", "#ff0", b("#ff0"));
+    row("11 left", "target", "10:01:00", th, "10:00:49.000", "00:00:11", "#ff0", b("#ff0"));
+    row("10 left", "target", "10:01:00", th, "10:00:50.000", "00:00:10", "#f80", b("#f80"));
+    row("6 left", "target", "10:01:00", th, "10:00:54.000", "00:00:06", "#f80", b("#f80"));
+    row("5 left", "target", "10:01:00", th, "10:00:55.000", "00:00:05", "#f00", b("#f00"));
+    row("1 left", "target", "10:01:00", th, "10:00:59.999", "00:00:01", "#f00", b("#f00"));
+}
+
+void TestTimerWidget::engine()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, pickers);
+    QFETCH(QString, started);
+    QFETCH(QString, update);
+    QFETCH(QString, text);
+    QFETCH(QString, color);
+    QFETCH(QString, border);
+
+    TimerWidget card;
+    card.set_mode(mode);
+    set_pickers(card, pickers);
+    if (started == QLatin1String("loaded")) {
+        card.target = at(QStringLiteral("2020-01-01 00:00:00.000")); // ignored by the preview
+    } else if (!started.isEmpty()) {
+        clock = at(started);
+        card.start();
+    }
+
+    tick(card, at(update));
+
+    QCOMPARE(card.counter->text(), text);
+    const Rules counter = counter_rules(card);
+    QCOMPARE(counter.value(QStringLiteral("color")), color);
+    QCOMPARE(counter.value(QStringLiteral("font-size")),
+             text.endsWith(QLatin1String("OVERTIME")) ? QStringLiteral("20px")
+                                                      : QStringLiteral("28px"));
+    QCOMPARE(counter.value(QStringLiteral("font-weight")), QStringLiteral("bold"));
+    QCOMPARE(border_of(card), border);
+    QCOMPARE(card.modeSwitch->isHidden(), text.endsWith(QLatin1String("OVERTIME")));
+}
+
+void TestTimerWidget::zero_second_blinks()
+{
+    TimerWidget card;
+    card.set_mode(QStringLiteral("duration"));
+    card.start(); // duration 0 at 10:00:00.000: zero through 10:00:01.999
+    QSignalSpy spy(&card, &TimerWidget::delete_requested);
+
+    QStringList borders;
+    for (int ms = 0; ms < 2000; ms += 250) {
+        tick(card, clock + std::chrono::milliseconds{ms});
+        QCOMPARE(card.counter->text(), QStringLiteral("00:00:00"));
+        borders << border_of(card);
+    }
+    const QString red = QStringLiteral("2px solid #f00");
+    const QString dark = QStringLiteral("2px solid #111");
+    QCOMPARE(borders, (QStringList{red, dark, red, dark, red, dark, red, dark}));
+    QVERIFY(!card.blink_state);
+    QCOMPARE(spy.count(), 0);
+
+    // A restart does not reset the blink flag.
+    card.start();
+    tick(card, clock);
+    QVERIFY(card.blink_state);
+}
+
+void TestTimerWidget::auto_delete_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("firstBlinkN");
+    QTest::newRow("default delay 10") << 10 << 9;
+    QTest::newRow("delay 0") << 0 << 1;
+    QTest::newRow("delay 1") << 1 << 1;
+    QTest::newRow("delay 2") << 2 << 1;
+}
+
+void TestTimerWidget::auto_delete()
+{
+    QFETCH(int, delay);
+    QFETCH(int, firstBlinkN);
+
+    TimerWidget card;
+    card.auto_delete = true;
+    card.auto_delete_delay = delay;
+    card.set_mode(QStringLiteral("duration"));
+    card.start(); // duration 0 at 10:00:00: overtime N starts at 10:00:01 + N
+    QSignalSpy spy(&card, &TimerWidget::delete_requested);
+
+    QString lastBorder;
+    int emitted = 0;
+    for (int n = 1; n <= 12; ++n) {
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            tick(card, at(QStringLiteral("2024-05-01 10:00:01.000")) + std::chrono::seconds{n} +
+                           std::chrono::milliseconds{250 * quarter});
+            QCOMPARE(card.counter->text(), QStringLiteral("+%1 OVERTIME").arg(n));
+            const QString border = border_of(card);
+            if (n < firstBlinkN) {
+                QCOMPARE(border, QStringLiteral("2px solid #00ff88"));
+            } else {
+                QVERIFY(border == QLatin1String("2px solid #00ff88") ||
+                        border == QLatin1String("2px solid #ffffff"));
+                if (n > firstBlinkN || quarter > 0)
+                    QVERIFY2(border != lastBorder, "the auto-delete blink must alternate");
+            }
+            lastBorder = border;
+
+            // One request per update from the first update with N >= delay.
+            if (n >= delay)
+                ++emitted;
+            QCOMPARE(spy.count(), emitted);
+        }
+    }
+    QVERIFY(emitted > 0);
+    for (const QList<QVariant> &args : std::as_const(spy))
+        QCOMPARE(args.at(0).value<QObject *>(), &card);
+    // The card never takes itself away.
+    QVERIFY(!card.parent());
+}
+
+void TestTimerWidget::auto_delete_switched_on_late()
+{
+    TimerWidget card;
+    card.set_mode(QStringLiteral("duration"));
+    card.start();
+    QSignalSpy spy(&card, &TimerWidget::delete_requested);
+
+    const LocalDateTime over50 = at(QStringLiteral("2024-05-01 10:00:51.000"));
+    tick(card, over50);
+    QCOMPARE(card.counter->text(), QStringLiteral("+50 OVERTIME"));
+    QCOMPARE(border_of(card), QStringLiteral("2px solid #00ff88"));
+    QCOMPARE(spy.count(), 0);
+
+    card.auto_delete = true;
+    tick(card, over50 + std::chrono::milliseconds{250});
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestTimerWidget::restart_after_overtime()
+{
+    TimerWidget card;
+    card.set_mode(QStringLiteral("duration"));
+    set_pickers(card, QStringLiteral("00:00:30"));
+    card.start();
+    tick(card, at(QStringLiteral("2024-05-01 10:00:40.000")));
+    QCOMPARE(card.counter->text(), QStringLiteral("+9 OVERTIME"));
+    QVERIFY(card.modeSwitch->isHidden());
+
+    clock = at(QStringLiteral("2024-05-01 10:00:40.100"));
+    card.start();
+    const QList<std::pair<const char *, const char *>> steps{
+        {"10:00:41.000", "#0af"}, {"10:00:52.000", "#ff0"}, {"10:01:02.000", "#f80"},
+        {"10:01:07.000", "#f00"}};
+    for (const auto &[time, color] : steps) {
+        tick(card, at(QStringLiteral("2024-05-01 ") + time));
+        QCOMPARE(counter_rules(card).value(QStringLiteral("color")), QLatin1String(color));
+        QCOMPARE(counter_rules(card).value(QStringLiteral("font-size")), QStringLiteral("28px"));
+        QCOMPARE(border_of(card), QStringLiteral("2px solid ") + color);
+        QVERIFY(card.modeSwitch->isHidden());
+    }
+    QCOMPARE(card.counter->text(), QStringLiteral("00:00:04")); // 30 s from 10:00:41
+}
+
+void TestTimerWidget::preview_follows_pickers_running_card_does_not()
+{
+    TimerWidget card;
+    set_pickers(card, QStringLiteral("10:00:10"));
+    card.target = at(QStringLiteral("2024-05-01 10:00:10.000"));
+    tick(card, clock);
+    QCOMPARE(card.counter->text(), QStringLiteral("00:00:10"));
+    set_pickers(card, QStringLiteral("10:00:20"));
+    tick(card, clock);
+    QCOMPARE(card.counter->text(), QStringLiteral("00:00:20"));
+
+    card.start();
+    set_pickers(card, QStringLiteral("10:00:30"));
+    tick(card, clock);
+    QCOMPARE(card.counter->text(), QStringLiteral("00:00:20"));
+}
+
+void TestTimerWidget::to_event_data()
+{
+    TimerWidget fresh;
+    TimerWidget card;
+    QVERIFY(card.serial != fresh.serial);
+    card.name->setText(QStringLiteral("Kaffee \u2615 \"mit\" Milch"));
+    set_pickers(card, QStringLiteral("00:05:00"));
+
+    timer_set_file::json record = card.to_event_data();
+    QVERIFY(record.is_object());
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : record.items())
+        keys.push_back(key);
+    QCOMPARE(keys, (std::vector<std::string>{"id", "name", "time", "target", "fired", "deleteIn",
+                                             "remaining", "expiredAt", "duration"}));
+    QVERIFY(record["id"].is_string());
+    QCOMPARE(record["id"].get<std::string>(), std::to_string(card.serial));
+    QCOMPARE(QString::fromStdString(record["name"].get<std::string>()),
+             QStringLiteral("Kaffee \u2615 \"mit\" Milch"));
+    QCOMPARE(record["time"].get<std::string>(), std::string("00:05:00"));
+    QVERIFY(record["target"].is_null());
+    QVERIFY(record["fired"].is_boolean() && !record["fired"].get<bool>());
+    for (const char *key : {"deleteIn", "remaining", "expiredAt", "duration"})
+        QVERIFY2(record[key].is_null(), key);
+
+    card.set_mode(QStringLiteral("duration"));
+    card.start();
+    record = card.to_event_data();
+    QVERIFY(record["target"].is_number_integer());
+    QCOMPARE(record["target"].get<std::int64_t>(), *local_clock::to_epoch_ms(*card.target));
+    QCOMPARE(record["target"].get<std::int64_t>() % 1000, 0);
+
+    // A picker mid-edit is written as it reads.
+    card.minuteCombo->setEditText(QStringLiteral("7"));
+    QCOMPARE(card.to_event_data()["time"].get<std::string>(), std::string("00:7:00"));
+    // Saving changes nothing on the card.
+    QCOMPARE(card.minuteCombo->currentIndex(), 5);
+}
+
+void TestTimerWidget::from_event_data()
+{
+    clock = at(QStringLiteral("2024-05-01 10:00:00.300"));
+
+    TimerWidget loaded;
+    timer_set_file::EventRecord record;
+    record.name = QStringLiteral("Tee");
+    record.hour = 10;
+    record.minute = 0;
+    record.second = 5;
+    record.target = at(QStringLiteral("2024-04-01 08:00:00.123"));
+    loaded.from_event_data(record);
+    QCOMPARE(loaded.name->text(), QStringLiteral("Tee"));
+    QCOMPARE(loaded.hourCombo->currentText(), QStringLiteral("10"));
+    QCOMPARE(loaded.minuteCombo->currentText(), QStringLiteral("00"));
+    QCOMPARE(loaded.secondCombo->currentIndex(), 5);
+    QCOMPARE(loaded.target, record.target);
+    QVERIFY(!loaded.running);
+    QCOMPARE(loaded.mode, QStringLiteral("target"));
+    QCOMPARE(loaded.counter->text(), QStringLiteral("00:00:04"));
+    QCOMPARE(border_of(loaded), QStringLiteral("1px solid #00aaff"));
+
+    TimerWidget empty;
+    empty.from_event_data(timer_set_file::EventRecord{});
+    QCOMPARE(empty.name->text(), QString());
+    QCOMPARE(empty.hourCombo->currentText(), QStringLiteral("00"));
+    QVERIFY(!empty.target);
+    QCOMPARE(empty.counter->text(), QStringLiteral("--:--:--"));
+}
+
+QTEST_MAIN(TestTimerWidget)
+#include "tst_timer_widget.moc"
