@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
@@ -589,7 +590,7 @@ void TestDeskFile::dialogsSaveOpenAndReportFailure()
                     dialog->reject();
                 } else {
                     dialog->selectFile(file);
-                    dialog->accept();
+                    static_cast<QDialog *>(dialog)->accept();
                 }
             }
         });
