@@ -4,68 +4,31 @@
 
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace timer_set_file {
 namespace {
 
+// Read documents use a sorted map: key order means nothing to the reader,
+// and the insertion-ordered map looks keys up linearly, which makes a file
+// with a few hundred thousand keys take minutes to parse.
+using parsed_json = nlohmann::json;
+
 // Thrown inside read() by the checks below; read() turns it into a refusal,
 // so a file is either taken whole or not at all.
 struct Refused {};
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-// The parser validates the bytes of strings too, but the file as a whole must
-// be UTF-8 whatever the parser tolerates, and this keeps that rule in one place.
-bool is_valid_utf8(const QByteArray &bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length || p[1] < lo || p[1] > hi)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += length;
-    }
-    return true;
-}
-
 // The member `key` of `object`, or null when it is missing.
-const json *member(const json &object, const char *key)
+const parsed_json *member(const parsed_json &object, const char *key)
 {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
 
-QString text_or(const json &object, const char *key, const QString &fallback)
+QString text_or(const parsed_json &object, const char *key, const QString &fallback)
 {
-    const json *value = member(object, key);
+    const parsed_json *value = member(object, key);
     if (!value)
         return fallback;
     if (!value->is_string())
@@ -73,9 +36,9 @@ QString text_or(const json &object, const char *key, const QString &fallback)
     return QString::fromStdString(value->get_ref<const std::string &>());
 }
 
-bool boolean_or(const json &object, const char *key, bool fallback)
+bool boolean_or(const parsed_json &object, const char *key, bool fallback)
 {
-    const json *value = member(object, key);
+    const parsed_json *value = member(object, key);
     if (!value)
         return fallback;
     if (!value->is_boolean())
@@ -84,9 +47,9 @@ bool boolean_or(const json &object, const char *key, bool fallback)
 }
 
 // A whole number of seconds in the drawer slider's range; 10.0 counts as 10.
-int delay_or(const json &object, const char *key, int fallback)
+int delay_or(const parsed_json &object, const char *key, int fallback)
 {
-    const json *value = member(object, key);
+    const parsed_json *value = member(object, key);
     if (!value)
         return fallback;
     constexpr int lowest = 0;
@@ -115,9 +78,9 @@ int delay_or(const json &object, const char *key, int fallback)
 
 // Integers go through the exact integer conversion; a fraction, an exponent or
 // an integer beyond int64 goes through the floating-point one.
-std::optional<LocalDateTime> target_of(const json &record)
+std::optional<LocalDateTime> target_of(const parsed_json &record)
 {
-    const json *value = member(record, "target");
+    const parsed_json *value = member(record, "target");
     if (!value || value->is_null())
         return std::nullopt;
     std::optional<LocalDateTime> target;
@@ -139,7 +102,7 @@ std::optional<LocalDateTime> target_of(const json &record)
     return target;
 }
 
-EventRecord event_of(const json &record)
+EventRecord event_of(const parsed_json &record)
 {
     if (!record.is_object())
         throw Refused{};
@@ -151,10 +114,10 @@ EventRecord event_of(const json &record)
     return event;
 }
 
-FileSettings settings_of(const json &document)
+FileSettings settings_of(const parsed_json &document)
 {
     FileSettings settings;
-    const json *object = member(document, "settings");
+    const parsed_json *object = member(document, "settings");
     if (!object)
         return settings;
     if (!object->is_object())
@@ -164,8 +127,7 @@ FileSettings settings_of(const json &document)
     settings.vibration = boolean_or(*object, "vibration", settings.vibration);
     settings.lock_desk = boolean_or(*object, "locked", settings.lock_desk);
     settings.auto_delete = boolean_or(*object, "autoDelete", settings.auto_delete);
-    settings.auto_delete_delay =
-        delay_or(*object, "autoDeleteDelay", settings.auto_delete_delay);
+    settings.auto_delete_delay = delay_or(*object, "autoDeleteDelay", settings.auto_delete_delay);
     return settings;
 }
 
@@ -219,18 +181,27 @@ std::optional<Document> read(const QByteArray &bytes)
     // The parser skips a leading byte-order mark silently, and it takes a NUL
     // byte for the end of its input, so "{...}\0junk" would pass. Neither may
     // appear in a JSON text (a NUL inside a string must be escaped).
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0') || !is_valid_utf8(bytes))
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0'))
         return std::nullopt;
 
-    // Strict parse: one JSON text, white space around it, no comments. The
-    // parser works with an explicit stack and the values free their children
-    // iteratively, so deep nesting costs memory, not the call stack.
-    const json document = json::parse(bytes.cbegin(), bytes.cend(), nullptr,
+    // Strict parse: one JSON text, white space around it, no comments. Strings
+    // are checked as strict UTF-8 (no overlong forms, surrogates or code points
+    // past U+10FFFF), and a non-ASCII byte elsewhere is a syntax error, so the
+    // whole file is valid UTF-8 once this succeeds. The parser works with an
+    // explicit stack and values free their children iteratively, so deep
+    // nesting costs memory, not the call stack.
+    parsed_json document;
+    try {
+        document = parsed_json::parse(bytes.cbegin(), bytes.cend(), nullptr,
                                       /*allow_exceptions=*/false, /*ignore_comments=*/false);
+    } catch (const std::bad_alloc &) {
+        // A file too big for memory is refused like any other unreadable file.
+        return std::nullopt;
+    }
     if (document.is_discarded() || !document.is_object())
         return std::nullopt;
 
-    const json *fileVersion = member(document, "version");
+    const parsed_json *fileVersion = member(document, "version");
     if (!fileVersion || !fileVersion->is_string() ||
         fileVersion->get_ref<const std::string &>() != version)
         return std::nullopt;
@@ -238,11 +209,11 @@ std::optional<Document> read(const QByteArray &bytes)
     try {
         Document result;
         result.envName = text_or(document, "envName", QString());
-        if (const json *events = member(document, "events")) {
+        if (const parsed_json *events = member(document, "events")) {
             if (!events->is_array())
                 throw Refused{};
             result.events.reserve(events->size());
-            for (const json &record : *events)
+            for (const parsed_json &record : *events)
                 result.events.push_back(event_of(record));
         }
         result.settings = settings_of(document);

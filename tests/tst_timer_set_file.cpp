@@ -50,7 +50,7 @@ LocalDateTime at_ms(std::int64_t ms)
 }
 
 EventRecord expected_event(const QString &name, int h, int m, int s,
-                  std::optional<LocalDateTime> target = std::nullopt)
+                           std::optional<LocalDateTime> target = std::nullopt)
 {
     return EventRecord{name, h, m, s, target};
 }
@@ -154,8 +154,9 @@ void TstTimerSetFile::writesFreshDesk()
         "autoDeleteDelay": 10
     }
 })");
-    QCOMPARE(serialize(document_json(QStringLiteral("PROJECT NAME"), json::array(), DeskSettings{})),
-             expected);
+    QCOMPARE(
+        serialize(document_json(QStringLiteral("PROJECT NAME"), json::array(), DeskSettings{})),
+        expected);
 }
 
 void TstTimerSetFile::writesEventRecords()
@@ -333,7 +334,7 @@ void TstTimerSetFile::refuses_data()
     QTest::newRow("NUL byte then text after the document")
         << valid + QByteArray(1, '\0') + "garbage";
     QTest::newRow("NUL byte inside a text")
-        << QByteArray("{\"version\": \"1.0\", \"envName\": \"a\0b\"}", 33);
+        << QByteArray(R"({"version": "1.0", "envName": "a)" + QByteArray(1, '\0') + R"(b"})");
     QTest::newRow("line comment after") << valid + "\n// saved";
     QTest::newRow("block comment inside") << QByteArray(R"({/* c */ "version": "1.0"})");
     QTest::newRow("trailing comma") << QByteArray(R"({"version": "1.0",})");
@@ -365,8 +366,7 @@ void TstTimerSetFile::refuses_data()
     QTest::newRow("event a text") << QByteArray(R"({"version": "1.0", "events": ["a"]})");
     QTest::newRow("event an array") << QByteArray(R"({"version": "1.0", "events": [[]]})");
     QTest::newRow("event null") << QByteArray(R"({"version": "1.0", "events": [null]})");
-    QTest::newRow("name a number")
-        << QByteArray(R"({"version": "1.0", "events": [{"name": 1}]})");
+    QTest::newRow("name a number") << QByteArray(R"({"version": "1.0", "events": [{"name": 1}]})");
     QTest::newRow("name null") << QByteArray(R"({"version": "1.0", "events": [{"name": null}]})");
     QTest::newRow("time a number")
         << QByteArray(R"({"version": "1.0", "events": [{"time": 73000}]})");
@@ -397,27 +397,27 @@ void TstTimerSetFile::refuses_data()
     QTest::newRow("autoDeleteDelay null")
         << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": null}})");
 
-    QTest::newRow("delay 121")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 121}})");
-    QTest::newRow("delay -1")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": -1}})");
-    QTest::newRow("delay 10.5")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 10.5}})");
-    QTest::newRow("delay 120.5")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 120.5}})");
-    QTest::newRow("delay 1e300")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 1e300}})");
-    QTest::newRow("delay beyond int64")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 18446744073709551615}})");
-    QTest::newRow("delay most negative int64")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": -9223372036854775808}})");
+    QTest::newRow("delay 121") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": 121}})");
+    QTest::newRow("delay -1") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": -1}})");
+    QTest::newRow("delay 10.5") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": 10.5}})");
+    QTest::newRow("delay 120.5") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": 120.5}})");
+    QTest::newRow("delay 1e300") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": 1e300}})");
+    QTest::newRow("delay beyond int64") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": 18446744073709551615}})");
+    QTest::newRow("delay most negative int64") << QByteArray(
+        R"({"version": "1.0", "settings": {"autoDeleteDelay": -9223372036854775808}})");
 
-    QTest::newRow("target 1e300")
-        << QByteArray(R"({"version": "1.0", "events": [{"target": 1e300}]})");
+    QTest::newRow("target 1e300") << QByteArray(
+        R"({"version": "1.0", "events": [{"target": 1e300}]})");
     QTest::newRow("target -1e300")
         << QByteArray(R"({"version": "1.0", "events": [{"target": -1e300}]})");
-    QTest::newRow("target 1e999")
-        << QByteArray(R"({"version": "1.0", "events": [{"target": 1e999}]})");
+    QTest::newRow("target 1e999") << QByteArray(
+        R"({"version": "1.0", "events": [{"target": 1e999}]})");
     QTest::newRow("target largest int64")
         << QByteArray(R"({"version": "1.0", "events": [{"target": 9223372036854775807}]})");
     QTest::newRow("target largest uint64")
@@ -495,9 +495,10 @@ void TstTimerSetFile::accepts_data()
            "sortUrgentFirst": false, "vibration": true, "locked": false,
            "autoDelete": true, "autoDeleteDelay": 0}})")
         << document(QString(), {}, file_settings(true, false, true, false, true, 0));
-    QTest::newRow("delay 120")
-        << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 120}})")
-        << document(QString(), {}, file_settings(true, false, false, false, false, 120));
+    QTest::newRow("delay 120") << QByteArray(
+                                      R"({"version": "1.0", "settings": {"autoDeleteDelay": 120}})")
+                               << document(QString(), {},
+                                           file_settings(true, false, false, false, false, 120));
     QTest::newRow("integral float delay")
         << QByteArray(R"({"version": "1.0", "settings": {"autoDeleteDelay": 10.0}})")
         << document(QString(), {}, file_settings(true, false, false, false, false, 10));
@@ -512,7 +513,8 @@ void TstTimerSetFile::accepts_data()
                {"id": "3"}]})")
         << document(QString(),
                     {expected_event(QStringLiteral("first"), 7, 5, 3, at_ms(1700000000000)),
-                     expected_event(QStringLiteral("second"), 23, 59, 59), expected_event(QString(), 0, 0, 0)});
+                     expected_event(QStringLiteral("second"), 23, 59, 59),
+                     expected_event(QString(), 0, 0, 0)});
     QTest::newRow("malformed time reads as 00:00:00")
         << QByteArray(R"({"version": "1.0", "events": [{"name": "x", "time": "24:00:00"}]})")
         << document(QString(), {expected_event(QStringLiteral("x"), 0, 0, 0)});
@@ -541,10 +543,12 @@ void TstTimerSetFile::accepts_data()
         << QByteArray(" \t\r\n{\"version\":\"1.0\",\"envName\":\"E\"}\r\n\t ")
         << document(QStringLiteral("E"), {}, defaults);
     QTest::newRow("escapes and non-ASCII texts")
-        << QByteArray("{\"version\": \"1.0\", \"envName\": \"Caf\\u00e9 \\ud83d\\ude00 \\/ \xC3\xBC\","
-                      "\"events\": [{\"name\": \"a\\tb\\u0000c\"}]}")
-        << document(QString::fromUtf8("Café \xF0\x9F\x98\x80 / ü"),
-                    {expected_event(QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c"), 0, 0, 0)});
+        << QByteArray(
+               "{\"version\": \"1.0\", \"envName\": \"Caf\\u00e9 \\ud83d\\ude00 \\/ \xC3\xBC\","
+               "\"events\": [{\"name\": \"a\\tb\\u0000c\"}]}")
+        << document(
+               QString::fromUtf8("Café \xF0\x9F\x98\x80 / ü"),
+               {expected_event(QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c"), 0, 0, 0)});
 }
 
 void TstTimerSetFile::accepts()
@@ -567,8 +571,7 @@ void TstTimerSetFile::parsesTime_data()
     QTest::newRow("two digits each") << QStringLiteral("07:30:00") << 7 << 30 << 0;
     QTest::newRow("single digits") << QStringLiteral("7:5:3") << 7 << 5 << 3;
     QTest::newRow("blanks before fields") << QStringLiteral(" 07: 30:00") << 7 << 30 << 0;
-    QTest::newRow("blanks and tabs around fields")
-        << QStringLiteral("\t7 : 5 :3 ") << 7 << 5 << 3;
+    QTest::newRow("blanks and tabs around fields") << QStringLiteral("\t7 : 5 :3 ") << 7 << 5 << 3;
     QTest::newRow("plus sign") << QStringLiteral("+7:05:03") << 7 << 5 << 3;
     QTest::newRow("minus zero") << QStringLiteral("-0:05:00") << 0 << 5 << 0;
     QTest::newRow("leading zeros") << QStringLiteral("0007:005:03") << 7 << 5 << 3;
@@ -596,10 +599,9 @@ void TstTimerSetFile::parsesTime_data()
     QTest::newRow("digit separator") << QStringLiteral("1_0:00:00") << 0 << 0 << 0;
     QTest::newRow("trailing letter") << QStringLiteral("7:5:3x") << 0 << 0 << 0;
     QTest::newRow("other separator") << QStringLiteral("7;5;3") << 0 << 0 << 0;
-    QTest::newRow("NUL after a field")
-        << QStringLiteral("7:5:3") + QChar(0) << 0 << 0 << 0;
-    QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0667)) + QStringLiteral(":00:00") << 0
-                                        << 0 << 0;
+    QTest::newRow("NUL after a field") << QStringLiteral("7:5:3") + QChar(0) << 0 << 0 << 0;
+    QTest::newRow("Arabic-Indic digit")
+        << QString(QChar(0x0667)) + QStringLiteral(":00:00") << 0 << 0 << 0;
     QTest::newRow("full-width digits")
         << QString(QChar(0xFF10)) + QChar(0xFF17) + QStringLiteral(":05:03") << 0 << 0 << 0;
 }
@@ -636,14 +638,14 @@ void TstTimerSetFile::readsTargetToTheMicrosecond_data()
     QTest::addColumn<qint64>("baseMs");
     QTest::addColumn<qint64>("plusUs");
 
-    QTest::newRow("integer milliseconds") << QByteArray("1700000000123") << qint64(1700000000000)
-                                          << qint64(123000);
+    QTest::newRow("integer milliseconds")
+        << QByteArray("1700000000123") << qint64(1700000000000) << qint64(123000);
     QTest::newRow("fraction kept to the microsecond")
         << QByteArray("1700000000123.456") << qint64(1700000000000) << qint64(123456);
-    QTest::newRow("exponent form") << QByteArray("1.700000000123456e12")
-                                   << qint64(1700000000000) << qint64(123456);
-    QTest::newRow("integer with an exponent") << QByteArray("17e11") << qint64(1700000000000)
-                                              << qint64(0);
+    QTest::newRow("exponent form")
+        << QByteArray("1.700000000123456e12") << qint64(1700000000000) << qint64(123456);
+    QTest::newRow("integer with an exponent")
+        << QByteArray("17e11") << qint64(1700000000000) << qint64(0);
     QTest::newRow("before the epoch") << QByteArray("-1500") << qint64(0) << qint64(-1500000);
     QTest::newRow("negative fraction") << QByteArray("-0.25") << qint64(0) << qint64(-250);
     QTest::newRow("zero") << QByteArray("0") << qint64(0) << qint64(0);
@@ -684,13 +686,13 @@ void TstTimerSetFile::roundTrip()
         read(serialize(document_json(envName, std::move(events), settings)));
     QVERIFY(read_back);
 
-    const Document expected = document(
-        envName,
-        {expected_event(QStringLiteral("New event"), 0, 5, 0),
-         expected_event(QString::fromUtf8("Ünïcødé \"q\" \\ /\n") + QChar(0x1), 7, 30, 0,
-               at_ms(1700000000000)),
-         expected_event(QStringLiteral("odd ms"), 23, 59, 59, at_ms(-123456789))},
-        file_settings(false, true, true, true, true, 37));
+    const Document expected =
+        document(envName,
+                 {expected_event(QStringLiteral("New event"), 0, 5, 0),
+                  expected_event(QString::fromUtf8("Ünïcødé \"q\" \\ /\n") + QChar(0x1), 7, 30, 0,
+                                 at_ms(1700000000000)),
+                  expected_event(QStringLiteral("odd ms"), 23, 59, 59, at_ms(-123456789))},
+                 file_settings(false, true, true, true, true, 37));
     QCOMPARE(describe(*read_back), describe(expected));
     QVERIFY(*read_back == expected);
 
@@ -748,6 +750,15 @@ void TstTimerSetFile::survivesDeepNestingAndLargeInput()
     QVERIFY(crowded);
     QCOMPARE(crowded->events.size(), std::size_t(20001));
     QCOMPARE(crowded->events[19999], expected_event(QStringLiteral("e"), 1, 2, 3, at_ms(1000)));
+
+    // Many members in one object: key look-up must not be linear per insertion.
+    QByteArray keys = R"({"version": "1.0", "settings": {)";
+    for (int i = 0; i < 100000; ++i)
+        keys += "\"k" + QByteArray::number(i) + "\": 0, ";
+    keys += R"("locked": true}})";
+    const std::optional<Document> wide = read(keys);
+    QVERIFY(wide);
+    QVERIFY(wide->settings.lock_desk);
 
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
