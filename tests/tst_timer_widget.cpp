@@ -597,12 +597,16 @@ void TestTimerWidget::engine_data()
         "24:00:00", "#0af", b("#0af"));
     row("target now: next second", "target", "10:00:00", t3, "10:00:01.000", "23:59:59", "#0af",
         b("#0af"));
+    row("target exactly now moves to tomorrow", "target", "10:00:00", "10:00:00.000",
+        "10:00:00.000", "24:00:00", "#0af", b("#0af"));
     row("target 00:00:05 tomorrow", "target", "00:00:05", t3, "23:59:59.000", "00:00:06", "#f80",
         b("#f80"));
 
     // Stopped preview: counts from now, fraction dropped, style untouched.
     row("preview target now", "target", "10:00:00", "loaded", "10:00:00.300", "23:59:59",
         unchanged, unchangedBorder);
+    row("preview exactly at the chosen time", "target", "10:00:00", "loaded", "10:00:00.000",
+        "24:00:00", unchanged, unchangedBorder);
     row("preview 5 s ahead", "target", "10:00:05", "loaded", "10:00:00.300", "00:00:04",
         unchanged, unchangedBorder);
     row("preview last fraction", "target", "10:00:01", "loaded", "10:00:00.900", "00:00:00",
