@@ -110,8 +110,8 @@ void TestDrawerMotion::opens_from_below_to_above_bottom_edge()
                                : static_cast<QWidget *>(menu->autoDeleteRow);
     QCOMPARE(last->height(), 22);
     QVERIFY(last->geometry().bottom() <= end.height() - 2);
-    QVERIFY(last->geometry().top() > menu->autoDeleteRow->geometry().top()
-            || last == menu->autoDeleteRow);
+    QVERIFY(last->geometry().top() > menu->autoDeleteRow->geometry().top() ||
+            last == menu->autoDeleteRow);
     // The handle zone is centred (the left margin is 4 px wider than the right).
     QCOMPARE(menu->handleZone->x(), (end.width() - 42 + 4) / 2);
     QCOMPARE(menu->handleZone->size(), QSize(42, 60));

@@ -241,9 +241,10 @@ void TestSettingsMenu::one_signal_per_action_data()
     QTest::newRow("vibration set on from code")
         << "vibrationCheck" << Action::SetOn
         << QMetaMethod::fromSignal(&SettingsMenu::vibration_changed) << QVariantList{true};
-    QTest::newRow("slider moved")
-        << "autoDeleteSlider" << Action::SlideTo42
-        << QMetaMethod::fromSignal(&SettingsMenu::auto_delete_delay_changed) << QVariantList{42};
+    QTest::newRow("slider moved") << "autoDeleteSlider" << Action::SlideTo42
+                                  << QMetaMethod::fromSignal(
+                                         &SettingsMenu::auto_delete_delay_changed)
+                                  << QVariantList{42};
 }
 
 void TestSettingsMenu::one_signal_per_action()
@@ -289,15 +290,24 @@ void TestSettingsMenu::labels_follow_switches_data()
     QTest::addColumn<QString>("afterOne");
     QTest::addColumn<QString>("afterTwo");
 
-    QTest::newRow("show clock") << "showClockCheck" << "showClockRow" << "Show Clock"
+    QTest::newRow("show clock") << "showClockCheck"
+                                << "showClockRow"
+                                << "Show Clock"
                                 << "Hide Clock";
-    QTest::newRow("show timer mode") << "showTimerModeCheck" << "showTimerModeRow"
-                                     << "Show Timer Mode" << "Hide Timer Mode";
-    QTest::newRow("lock") << "lockCheck" << "lockRow" << "Unlock desk" << "Lock desk";
-    QTest::newRow("sort urgent keeps its text") << "sortUrgentCheck" << "sortUrgentRow"
+    QTest::newRow("show timer mode") << "showTimerModeCheck"
+                                     << "showTimerModeRow"
+                                     << "Show Timer Mode"
+                                     << "Hide Timer Mode";
+    QTest::newRow("lock") << "lockCheck"
+                          << "lockRow"
+                          << "Unlock desk"
+                          << "Lock desk";
+    QTest::newRow("sort urgent keeps its text") << "sortUrgentCheck"
+                                                << "sortUrgentRow"
                                                 << "Sort urgent timer first"
                                                 << "Sort urgent timer first";
-    QTest::newRow("auto delete keeps its text") << "autoDeleteCheck" << "autoDeleteRow"
+    QTest::newRow("auto delete keeps its text") << "autoDeleteCheck"
+                                                << "autoDeleteRow"
                                                 << "Auto delete expired timer"
                                                 << "Auto delete expired timer";
 }
@@ -453,9 +463,11 @@ void TestSettingsMenu::info_dialog_shows_texts_and_returns()
     for (const QString &line : {
              QStringLiteral("This application is free to use.<br>"),
              QStringLiteral("Your data always remains on your device<br>"),
-             QStringLiteral("Nothing is upladed, stored, or shared with any server or third party.<br>"),
-             QStringLiteral("All files remain your property and responsibility locally, on your device "
-                            "only.</p>"),
+             QStringLiteral(
+                 "Nothing is upladed, stored, or shared with any server or third party.<br>"),
+             QStringLiteral(
+                 "All files remain your property and responsibility locally, on your device "
+                 "only.</p>"),
              QStringLiteral("By using this application, you accept full responsibility for your "
                             "usage.<br>"),
              QStringLiteral(R"(This tool is provided "as is" without warranty of any kind.</p>)"),
@@ -463,8 +475,8 @@ void TestSettingsMenu::info_dialog_shows_texts_and_returns()
              QStringLiteral("<p>Version: 1.0.0</p><br>"),
          })
         QVERIFY2(text.contains(line), qPrintable(line));
-    QVERIFY(text.indexOf(QStringLiteral("All rights reserved."))
-            < text.indexOf(QStringLiteral("Version: 1.0.0")));
+    QVERIFY(text.indexOf(QStringLiteral("All rights reserved.")) <
+            text.indexOf(QStringLiteral("Version: 1.0.0")));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -240,8 +240,8 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     autoDeleteCheck = autoDeleteRow->checkbox;
     autoDeleteCheck->setObjectName(QStringLiteral("autoDeleteCheck"));
 
-    for (SettingRow *row : {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, lockRow,
-                            autoDeleteRow})
+    for (SettingRow *row :
+         {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, lockRow, autoDeleteRow})
         layout->addWidget(row);
 
     // Delay row, shown only while auto delete is on.
@@ -338,7 +338,8 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     connect(infoButton, &QPushButton::clicked, this, &SettingsMenu::show_info_dialog);
     connect(showClockCheck, &Switch::toggled, this, &SettingsMenu::show_clock_changed);
     connect(showClockCheck, &Switch::toggled, this, [this](bool on) {
-        showClockRow->label->setText(on ? QStringLiteral("Hide Clock") : QStringLiteral("Show Clock"));
+        showClockRow->label->setText(on ? QStringLiteral("Hide Clock")
+                                        : QStringLiteral("Show Clock"));
     });
     connect(sortUrgentCheck, &Switch::toggled, this, &SettingsMenu::sort_urgent_changed);
     connect(vibrationCheck, &Switch::toggled, this, &SettingsMenu::vibration_changed);
