@@ -117,9 +117,8 @@ void TestModeSwitch::picture()
     const QRgb outline = image.pixel(34, 1);
     QVERIFY2(qRed(outline) < 30 && qBlue(outline) > 100 && qGreen(outline) > qBlue(outline) / 2,
              qPrintable(QColor(outline).name()));
-    QVERIFY(count_pixels(image, QRect(4, 8, 12, 40), [](QRgb c) {
-                return qBlue(c) > 150 && qRed(c) < 60;
-            }) > 10);
+    QVERIFY(count_pixels(image, QRect(4, 8, 12, 40),
+                         [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 60; }) > 10);
 }
 
 void TestModeSwitch::paints_no_background()

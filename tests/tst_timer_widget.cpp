@@ -66,8 +66,9 @@ Rules counter_rules(const TimerWidget &card)
 
 QString border_of(const TimerWidget &card)
 {
-    return parse_sheet(card.styleSheet()).value(QStringLiteral("QFrame#timerWidget")).value(
-        QStringLiteral("border"));
+    return parse_sheet(card.styleSheet())
+        .value(QStringLiteral("QFrame#timerWidget"))
+        .value(QStringLiteral("border"));
 }
 
 void set_pickers(TimerWidget &card, const QString &hms)
@@ -83,9 +84,8 @@ void tick(TimerWidget &card, LocalDateTime now)
     card.update(now, local_clock::current_second(now));
 }
 
-const Rules initialCard{{"background-color", "#111"},
-                        {"border", "1px solid #00aaff"},
-                        {"border-radius", "8px"}};
+const Rules initialCard{
+    {"background-color", "#111"}, {"border", "1px solid #00aaff"}, {"border-radius", "8px"}};
 const Rules labelRules{{"border", "none"}, {"background", "transparent"}};
 
 } // namespace
@@ -265,9 +265,9 @@ void TestTimerWidget::new_card_styles()
     QCOMPARE(counter_rules(card),
              (Rules{{"color", "#00aaff"}, {"font-size", "28px"}, {"font-weight", "bold"}}));
 
-    const Rules buttonCommon{{"border", "none"},       {"border-radius", "6px"},
-                             {"font-size", "16px"},    {"font-weight", "bold"},
-                             {"padding", "0px"},       {"margin", "0px"}};
+    const Rules buttonCommon{{"border", "none"},    {"border-radius", "6px"},
+                             {"font-size", "16px"}, {"font-weight", "bold"},
+                             {"padding", "0px"},    {"margin", "0px"}};
     auto button_sheet = [&](const char *bg, const char *fg, const char *hoverFg) {
         Rules normal = buttonCommon;
         normal["background-color"] = bg;
@@ -322,9 +322,9 @@ void TestTimerWidget::locking()
     card.name->setFocus();
     QTest::keyClicks(card.name, QStringLiteral("xyz"));
     QCOMPARE(card.name->text(), QStringLiteral("New event"));
-    for (QWidget *w : std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo,
-                                                        card.secondCombo, card.startButton,
-                                                        card.deleteButton})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo, card.secondCombo,
+                                          card.startButton, card.deleteButton})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
 
     // The mode switch still works on a locked card, and restarts it when running.
@@ -341,9 +341,9 @@ void TestTimerWidget::locking()
 
     card.set_locked(false);
     QVERIFY(!card.name->isReadOnly());
-    for (QWidget *w : std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo,
-                                                        card.secondCombo, card.startButton,
-                                                        card.deleteButton})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo, card.secondCombo,
+                                          card.startButton, card.deleteButton})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     QTest::keyClicks(card.name, QStringLiteral("!"));
     QCOMPARE(card.name->text(), QStringLiteral("New event!"));
@@ -441,23 +441,28 @@ void TestTimerWidget::typed_picker_input_data()
     QTest::addColumn<bool>("byFocus");
     QTest::addColumn<int>("index");
 
+    auto row = [](const char *name, const char *picker, const char *typed, bool byFocus,
+                  int index) {
+        QTest::newRow(name) << QString::fromLatin1(picker) << QString::fromLatin1(typed) << byFocus
+                            << index;
+    };
     // Every picker starts at index 5 ("05").
-    QTest::newRow("single digit selects its item") << "hourCombo" << "7" << false << 7;
-    QTest::newRow("two digits select their item") << "hourCombo" << "07" << false << 7;
-    QTest::newRow("leading zeros are still the number") << "minuteCombo" << "007" << false << 7;
-    QTest::newRow("last hour") << "hourCombo" << "23" << false << 23;
-    QTest::newRow("hour 24 is out of range") << "hourCombo" << "24" << false << 5;
-    QTest::newRow("minute 59") << "minuteCombo" << "59" << false << 59;
-    QTest::newRow("second 60 is out of range") << "secondCombo" << "60" << false << 5;
-    QTest::newRow("zero") << "secondCombo" << "0" << false << 0;
-    QTest::newRow("negative number") << "hourCombo" << "-1" << false << 5;
-    QTest::newRow("sign") << "hourCombo" << "+7" << false << 5;
-    QTest::newRow("letters") << "minuteCombo" << "ab" << false << 5;
-    QTest::newRow("fraction") << "minuteCombo" << "7.5" << false << 5;
-    QTest::newRow("empty text") << "secondCombo" << "" << false << 5;
-    QTest::newRow("huge number") << "secondCombo" << "99999999999" << false << 5;
-    QTest::newRow("focus leaving takes a number") << "minuteCombo" << "42" << true << 42;
-    QTest::newRow("focus leaving restores junk") << "hourCombo" << "x" << true << 5;
+    row("single digit selects its item", "hourCombo", "7", false, 7);
+    row("two digits select their item", "hourCombo", "07", false, 7);
+    row("leading zeros are still the number", "minuteCombo", "007", false, 7);
+    row("last hour", "hourCombo", "23", false, 23);
+    row("hour 24 is out of range", "hourCombo", "24", false, 5);
+    row("minute 59", "minuteCombo", "59", false, 59);
+    row("second 60 is out of range", "secondCombo", "60", false, 5);
+    row("zero", "secondCombo", "0", false, 0);
+    row("negative number", "hourCombo", "-1", false, 5);
+    row("sign", "hourCombo", "+7", false, 5);
+    row("letters", "minuteCombo", "ab", false, 5);
+    row("fraction", "minuteCombo", "7.5", false, 5);
+    row("empty text", "secondCombo", "", false, 5);
+    row("huge number", "secondCombo", "99999999999", false, 5);
+    row("focus leaving takes a number", "minuteCombo", "42", true, 42);
+    row("focus leaving restores junk", "hourCombo", "x", true, 5);
 }
 
 void TestTimerWidget::typed_picker_input()
@@ -534,9 +539,10 @@ void TestTimerWidget::engine_data()
     auto row = [](const char *name, const char *mode, const char *pickers, const char *started,
                   const char *update, const char *text, const QString &color,
                   const QString &border) {
-        QTest::newRow(name) << mode << pickers << (started[0] && started[0] != 'l'
-                                                       ? QStringLiteral("2024-05-01 ") + started
-                                                       : QString::fromLatin1(started))
+        QTest::newRow(name) << mode << pickers
+                            << (started[0] && started[0] != 'l'
+                                    ? QStringLiteral("2024-05-01 ") + started
+                                    : QString::fromLatin1(started))
                             << QStringLiteral("2024-05-01 ") + update << text << color << border;
     };
     auto b = [](const char *c) { return QStringLiteral("2px solid ") + c; };
@@ -553,8 +559,8 @@ void TestTimerWidget::engine_data()
         b("#f00"));
     row("d3 countdown start", "duration", "00:00:03", d3, "10:00:01.000", "00:00:03", "#f00",
         b("#f00"));
-    row("d3 end of countdown start", "duration", "00:00:03", d3, "10:00:01.999", "00:00:03",
-        "#f00", b("#f00"));
+    row("d3 end of countdown start", "duration", "00:00:03", d3, "10:00:01.999", "00:00:03", "#f00",
+        b("#f00"));
     row("d3 at 10:00:02", "duration", "00:00:03", d3, "10:00:02.000", "00:00:02", "#f00",
         b("#f00"));
     row("d3 at 10:00:02.750", "duration", "00:00:03", d3, "10:00:02.750", "00:00:02", "#f00",
@@ -567,10 +573,10 @@ void TestTimerWidget::engine_data()
         b("#f00"));
     row("d3 first overtime", "duration", "00:00:03", d3, "10:00:05.000", "+1 OVERTIME", "#00ff88",
         b("#00ff88"));
-    row("d3 later overtime", "duration", "00:00:03", d3, "10:00:14.500", "+10 OVERTIME",
-        "#00ff88", b("#00ff88"));
-    row("d3 an hour over", "duration", "00:00:03", d3, "11:00:04.000", "+3600 OVERTIME",
-        "#00ff88", b("#00ff88"));
+    row("d3 later overtime", "duration", "00:00:03", d3, "10:00:14.500", "+10 OVERTIME", "#00ff88",
+        b("#00ff88"));
+    row("d3 an hour over", "duration", "00:00:03", d3, "11:00:04.000", "+3600 OVERTIME", "#00ff88",
+        b("#00ff88"));
 
     // Duration 0: zero until the end of the second after the start's second.
     row("d0 at start", "duration", "00:00:00", d3, "10:00:00.400", "00:00:00", "#f00", b("#f00"));
@@ -587,14 +593,14 @@ void TestTimerWidget::engine_data()
         b("#f00"));
     row("target +1s end of zero second", "target", "10:00:01", t3, "10:00:01.999", "00:00:00",
         "#f00", b("#f00"));
-    row("target +1s overtime", "target", "10:00:01", t3, "10:00:02.000", "+1 OVERTIME",
-        "#00ff88", b("#00ff88"));
+    row("target +1s overtime", "target", "10:00:01", t3, "10:00:02.000", "+1 OVERTIME", "#00ff88",
+        b("#00ff88"));
 
     // Target equal to the present second: tomorrow.
     row("target now: 24h at start", "target", "10:00:00", t3, "10:00:00.300", "24:00:00", "#0af",
         b("#0af"));
-    row("target now: 24h to end of second", "target", "10:00:00", t3, "10:00:00.999",
-        "24:00:00", "#0af", b("#0af"));
+    row("target now: 24h to end of second", "target", "10:00:00", t3, "10:00:00.999", "24:00:00",
+        "#0af", b("#0af"));
     row("target now: next second", "target", "10:00:00", t3, "10:00:01.000", "23:59:59", "#0af",
         b("#0af"));
     row("target exactly now moves to tomorrow", "target", "10:00:00", "10:00:00.000",
@@ -603,16 +609,16 @@ void TestTimerWidget::engine_data()
         b("#f80"));
 
     // Stopped preview: counts from now, fraction dropped, style untouched.
-    row("preview target now", "target", "10:00:00", "loaded", "10:00:00.300", "23:59:59",
-        unchanged, unchangedBorder);
+    row("preview target now", "target", "10:00:00", "loaded", "10:00:00.300", "23:59:59", unchanged,
+        unchangedBorder);
     row("preview exactly at the chosen time", "target", "10:00:00", "loaded", "10:00:00.000",
         "24:00:00", unchanged, unchangedBorder);
-    row("preview 5 s ahead", "target", "10:00:05", "loaded", "10:00:00.300", "00:00:04",
-        unchanged, unchangedBorder);
+    row("preview 5 s ahead", "target", "10:00:05", "loaded", "10:00:00.300", "00:00:04", unchanged,
+        unchangedBorder);
     row("preview last fraction", "target", "10:00:01", "loaded", "10:00:00.900", "00:00:00",
         unchanged, unchangedBorder);
-    row("preview duration", "duration", "01:02:03", "loaded", "10:00:00.300", "01:02:03",
-        unchanged, unchangedBorder);
+    row("preview duration", "duration", "01:02:03", "loaded", "10:00:00.300", "01:02:03", unchanged,
+        unchangedBorder);
 
     // Thresholds; target 10:01:00 chosen at 10:00:00.
     const char *th = "10:00:00.000";
@@ -650,9 +656,9 @@ void TestTimerWidget::engine()
     QCOMPARE(card.counter->text(), text);
     const Rules counter = counter_rules(card);
     QCOMPARE(counter.value(QStringLiteral("color")), color);
-    QCOMPARE(counter.value(QStringLiteral("font-size")),
-             text.endsWith(QLatin1String("OVERTIME")) ? QStringLiteral("20px")
-                                                      : QStringLiteral("28px"));
+    QCOMPARE(counter.value(QStringLiteral("font-size")), text.endsWith(QLatin1String("OVERTIME"))
+                                                             ? QStringLiteral("20px")
+                                                             : QStringLiteral("28px"));
     QCOMPARE(counter.value(QStringLiteral("font-weight")), QStringLiteral("bold"));
     QCOMPARE(border_of(card), border);
     QCOMPARE(card.modeSwitch->isHidden(), text.endsWith(QLatin1String("OVERTIME")));
@@ -766,9 +772,10 @@ void TestTimerWidget::restart_after_overtime()
 
     clock = at(QStringLiteral("2024-05-01 10:00:40.100"));
     card.start();
-    const QList<std::pair<const char *, const char *>> steps{
-        {"10:00:41.000", "#0af"}, {"10:00:52.000", "#ff0"}, {"10:01:02.000", "#f80"},
-        {"10:01:07.000", "#f00"}};
+    const QList<std::pair<const char *, const char *>> steps{{"10:00:41.000", "#0af"},
+                                                             {"10:00:52.000", "#ff0"},
+                                                             {"10:01:02.000", "#f80"},
+                                                             {"10:01:07.000", "#f00"}};
     for (const auto &[time, color] : steps) {
         tick(card, at(QStringLiteral("2024-05-01 ") + time));
         QCOMPARE(counter_rules(card).value(QStringLiteral("color")), QLatin1String(color));

@@ -116,7 +116,8 @@ QPushButton:hover {
     counter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     counter->setAlignment(Qt::AlignCenter);
     counter->setFixedHeight(30);
-    counter->setStyleSheet(QStringLiteral(R"(color: #00aaff; font-size: 28px; font-weight: bold;)"));
+    counter->setStyleSheet(
+        QStringLiteral(R"(color: #00aaff; font-size: 28px; font-weight: bold;)"));
 
     auto *separator1 = new QLabel(QStringLiteral(":"));
     separator1->setObjectName(QStringLiteral("separator1"));
