@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     nlohmann-json3-dev
     libbenchmark-dev
-    fonts-liberation2 fonts-dejavu-core tzdata
+    fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola tzdata
 )
 
 missing=()
