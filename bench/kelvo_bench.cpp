@@ -1,0 +1,268 @@
+// Times the desk's hot paths on the real window and cards: the tick in its
+// four kinds, adding cards, opening a file, and the memory a card takes.
+// Every per-card figure is also given as a multiple of the floor, a bare
+// QLabel text change with its repaint measured in the same run.
+
+#include "main_window.h"
+#include "ui/timer_widget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+using namespace std::chrono;
+
+namespace {
+
+LocalDateTime fakeNow;
+// Seconds per repaint-included QLabel text change, set by the floor benchmark.
+double floorSeconds = 0;
+
+const LocalDateTime base = local_clock::make(2024, 3, 1, 10, 0, 0);
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+long resident_bytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+std::unique_ptr<MainWindow> make_desk()
+{
+    auto w = std::make_unique<MainWindow>();
+    // The benchmark drives every tick itself.
+    w->timer->stop();
+    w->resize(900, 600);
+    w->show();
+    settle();
+    return w;
+}
+
+// Cards counting 10 hours in duration mode, started at base + 0.4 s: their
+// countdown starts at base + 1 s and their zero second is base + 1 s + 10 h.
+void add_running_cards(MainWindow &w, int n)
+{
+    fakeNow = base + milliseconds{400};
+    for (int i = 0; i < n; ++i) {
+        w.add_timer();
+        TimerWidget *card = w.timers.back();
+        card->set_mode(QStringLiteral("duration"));
+        card->hourCombo->setCurrentIndex(10);
+        card->start();
+    }
+    settle();
+}
+
+const LocalDateTime countdownStart = base + seconds{1};
+const LocalDateTime zeroSecond = countdownStart + hours{10};
+
+void tick(MainWindow &w)
+{
+    w.update_time_engine();
+    QCoreApplication::processEvents();
+}
+
+void report(benchmark::State &state, double totalSeconds, double perIteration)
+{
+    const double each = totalSeconds / double(state.iterations()) / perIteration;
+    state.counters["us_per_card"] = each * 1e6;
+    if (floorSeconds > 0)
+        state.counters["x_floor"] = each / floorSeconds;
+}
+
+// (h) The floor: one label's text changes and the window repaints.
+void BM_floor_label(benchmark::State &state)
+{
+    QLabel label;
+    label.resize(200, 40);
+    label.show();
+    settle();
+    int i = 0;
+    const auto t0 = steady_clock::now();
+    for (auto _ : state) {
+        label.setText((i++ & 1) ? QStringLiteral("00:00:01") : QStringLiteral("00:00:02"));
+        QCoreApplication::processEvents();
+    }
+    const double total = duration<double>(steady_clock::now() - t0).count();
+    floorSeconds = total / double(state.iterations());
+    state.counters["us_per_card"] = floorSeconds * 1e6;
+    state.counters["x_floor"] = 1.0;
+}
+
+// The body of the four tick benchmarks: `at` gives the moment of tick i.
+template <typename At>
+void run_ticks(benchmark::State &state, At at)
+{
+    const int n = int(state.range(0));
+    auto w = make_desk();
+    add_running_cards(*w, n);
+    long i = 0;
+    for (int warm = 0; warm < 3; ++warm) {
+        fakeNow = at(i++);
+        tick(*w);
+    }
+    const auto t0 = steady_clock::now();
+    for (auto _ : state) {
+        fakeNow = at(i++);
+        tick(*w);
+    }
+    report(state, duration<double>(steady_clock::now() - t0).count(), n);
+    w.reset();
+    settle();
+}
+
+// (a) Running cards, nothing on them changes.
+void BM_tick_steady(benchmark::State &state)
+{
+    run_ticks(state, [](long i) {
+        return countdownStart + seconds{5} + milliseconds{(i & 1) ? 300 : 600};
+    });
+}
+
+// (b) Every counter's text changes, colours stay.
+void BM_tick_text(benchmark::State &state)
+{
+    run_ticks(state, [](long i) {
+        return countdownStart + seconds{5 + i % 30000} + milliseconds{500};
+    });
+}
+
+// (c) Every card changes colour (25 s left in blue, 15 s left in yellow).
+void BM_tick_colour(benchmark::State &state)
+{
+    run_ticks(state, [](long i) {
+        return zeroSecond - seconds{(i & 1) ? 15 : 25} + milliseconds{500};
+    });
+}
+
+// (d) Every card is in its zero second and blinks.
+void BM_tick_blink(benchmark::State &state)
+{
+    run_ticks(state, [](long i) { return zeroSecond + milliseconds{100 + i % 800}; });
+}
+
+// (e) add_timer N times on an empty desk, laid out and painted.
+void BM_add_timer(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    fakeNow = base;
+    double total = 0;
+    for (auto _ : state) {
+        auto w = make_desk();
+        const auto t0 = steady_clock::now();
+        for (int i = 0; i < n; ++i)
+            w->add_timer();
+        QCoreApplication::processEvents();
+        const double took = duration<double>(steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        total += took;
+        w.reset();
+        settle();
+    }
+    report(state, total, n);
+}
+
+// (f) Opening a timer set file of N cards on an empty desk.
+void BM_open_file(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("desk.json"));
+    {
+        auto w = make_desk();
+        add_running_cards(*w, n);
+        w->save_timers_to(path);
+        w.reset();
+        settle();
+    }
+    fakeNow = base + seconds{2};
+    double total = 0;
+    for (auto _ : state) {
+        auto w = make_desk();
+        const auto t0 = steady_clock::now();
+        if (!w->load_timers_from(path))
+            state.SkipWithError("the file did not open");
+        QCoreApplication::processEvents();
+        const double took = duration<double>(steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        total += took;
+        w.reset();
+        settle();
+    }
+    report(state, total, n);
+}
+
+// (g) Resident memory added per card: N running cards, laid out, ticked and painted.
+void BM_memory_per_card(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        auto w = make_desk();
+        malloc_trim(0);
+        const long before = resident_bytes();
+        add_running_cards(*w, n);
+        fakeNow = countdownStart + seconds{5};
+        tick(*w);
+        const long after = resident_bytes();
+        state.counters["KB_per_card"] = double(after - before) / 1024.0 / n;
+        w.reset();
+        settle();
+        malloc_trim(0);
+    }
+}
+
+} // namespace
+
+// Memory first, while the heap is still fresh; the floor before the figures
+// that are read against it.
+BENCHMARK(BM_memory_per_card)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_floor_label)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tick_steady)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tick_text)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tick_colour)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tick_blink)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_add_timer)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The offscreen platform says this once per shown window; it is not a result.
+void quiet_platform(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")))
+        std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "Warning: " : "",
+                     qPrintable(message));
+}
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(quiet_platform);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    local_clock::set_source([] { return fakeNow; });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    local_clock::set_source({});
+    return 0;
+}
