@@ -98,9 +98,16 @@ std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
     tm.tm_isdst = -1;
     const std::tm asked = tm;
     const std::time_t secs = std::mktime(&tm);
-    if (secs == std::time_t(-1) &&
-        (tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon || tm.tm_mday != asked.tm_mday))
-        return std::nullopt;
+    if (secs == std::time_t(-1)) {
+        // -1 is both the error value and one second before the epoch: only
+        // the latter converts back to the fields asked for.
+        std::tm back{};
+        if (!localtime_r(&secs, &back) || back.tm_year != asked.tm_year ||
+            back.tm_mon != asked.tm_mon || back.tm_mday != asked.tm_mday ||
+            back.tm_hour != asked.tm_hour || back.tm_min != asked.tm_min ||
+            back.tm_sec != asked.tm_sec)
+            return std::nullopt;
+    }
     const std::int64_t us = std::int64_t(secs) * 1000000 + hms.subseconds().count();
     return us / 1000; // integer division truncates toward zero
 }

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
 
@@ -88,6 +90,8 @@ private slots:
     void lockWritesTwoLines();
     void startAllRestartsRunningCards();
     void showClockKeepsTheTickWriting();
+    void tickReadsTheClockOnceAndUpdatesCardsFirst();
+    void cardsWrapWithoutAHorizontalScrollBar();
 
 private:
     LocalDateTime fakeNow;
@@ -472,6 +476,68 @@ void TestDesk::showClockKeepsTheTickWriting()
     QCOMPARE(w.clock->text(), QStringLiteral("08:00:09"));
     w.settingsMenu->showClockCheck->setChecked(true);
     QVERIFY(!w.clock->isHidden());
+}
+
+void TestDesk::tickReadsTheClockOnceAndUpdatesCardsFirst()
+{
+    int reads = 0;
+    local_clock::set_source([&] {
+        ++reads;
+        return fakeNow;
+    });
+    MainWindow w;
+    for (int i = 0; i < 3; ++i) {
+        w.add_timer();
+        w.timers.last()->set_mode(QStringLiteral("duration"));
+    }
+    w.start_all_timers();
+    // The middle card asks for its removal inside its update; by then the
+    // clock must still show the previous tick.
+    w.timers[1]->auto_delete = true;
+    w.timers[1]->auto_delete_delay = 1;
+    QString clockSeenDuringCards;
+    connect(w.timers[1], &TimerWidget::delete_requested, &w,
+            [&] { clockSeenDuringCards = w.clock->text(); });
+    fakeNow = make(2026, 12, 16, 8, 0, 2, 999999);
+    reads = 0;
+    w.update_time_engine();
+    QCOMPARE(reads, 1);
+    QCOMPARE(clockSeenDuringCards, QStringLiteral("08:00:00"));
+    QCOMPARE(w.clock->text(), QStringLiteral("08:00:02"));
+    QCOMPARE(w.timers.size(), 2);
+    for (const TimerWidget *card : std::as_const(w.timers))
+        QCOMPARE(card->counter->text(), QStringLiteral("+1 OVERTIME"));
+}
+
+void TestDesk::cardsWrapWithoutAHorizontalScrollBar()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 3; ++i)
+        w.add_timer();
+    QScrollBar *horizontal = w.scrollArea->horizontalScrollBar();
+    QScrollBar *vertical = w.scrollArea->verticalScrollBar();
+    const int cardWidth = w.timers.first()->sizeHint().width();
+    QVERIFY(3 * cardWidth + 20 <= w.scrollArea->viewport()->width());
+    QTRY_COMPARE(w.timers[2]->geometry().top(), w.timers[0]->geometry().top()); // one line
+    QVERIFY(!vertical->isVisible());
+
+    // Narrower than two cards: one card a line, still no horizontal bar.
+    w.resize(2 * cardWidth, 600);
+    QTRY_VERIFY(w.timers[1]->geometry().top() > w.timers[0]->geometry().bottom());
+    QVERIFY(w.timers[2]->geometry().top() > w.timers[1]->geometry().bottom());
+    QVERIFY(!horizontal->isVisible());
+    QVERIFY(!vertical->isVisible());
+
+    // More cards than the height holds: only then a vertical bar.
+    for (int i = 0; i < 6; ++i)
+        w.add_timer();
+    QTRY_VERIFY(vertical->isVisible());
+    QVERIFY(!horizontal->isVisible());
+    QCOMPARE(w.timerContainer->height(), w.timerArea->heightForWidth(w.timerContainer->width()));
+    for (const TimerWidget *card : std::as_const(w.timers))
+        QVERIFY(card->geometry().right() < w.scrollArea->viewport()->width());
 }
 
 QTEST_MAIN(TestDesk)

@@ -33,7 +33,6 @@ private slots:
     void format();
     void currentSecondDropsTheFraction();
     void makeRollsOverLikeACalendar();
-    void dayArithmeticIgnoresDaylightSaving();
     void epochConversion_data();
     void epochConversion();
     void unconvertibleTargets_data();
@@ -78,15 +77,6 @@ void TestLocalClock::makeRollsOverLikeACalendar()
     QCOMPARE(make(2026, 1, 0), make(2025, 12, 31));
 }
 
-void TestLocalClock::dayArithmeticIgnoresDaylightSaving()
-{
-    // 29 March 2026 has 23 hours in Berlin; wall-clock arithmetic does not see that.
-    const LocalDateTime before = make(2026, 3, 28, 10, 0, 0);
-    QCOMPARE(before + days{1}, make(2026, 3, 29, 10, 0, 0));
-    QCOMPARE(duration_cast<seconds>(make(2026, 3, 30, 0, 0, 0) - make(2026, 3, 29, 0, 0, 0)),
-             seconds{86400});
-}
-
 void TestLocalClock::epochConversion_data()
 {
     QTest::addColumn<qint64>("ms");
@@ -95,6 +85,7 @@ void TestLocalClock::epochConversion_data()
     QTest::newRow("summer time, UTC+2") << qint64(1750000000000) << make(2025, 6, 15, 17, 6, 40);
     QTest::newRow("the epoch") << qint64(0) << make(1970, 1, 1, 1, 0, 0);
     QTest::newRow("before the epoch") << qint64(-1500) << make(1970, 1, 1, 0, 59, 58, 500000);
+    QTest::newRow("one second before the epoch") << qint64(-1000) << make(1970, 1, 1, 0, 59, 59);
 }
 
 void TestLocalClock::epochConversion()

@@ -30,6 +30,7 @@ private slots:
     void tickWritesTheClock();
     void resourcePathFindsTheEmbeddedIcon();
     void showsOnScreen();
+    void styleSheetsGiveTheLook();
 
 private:
     LocalDateTime fakeNow;
@@ -186,6 +187,44 @@ void TestMainWindow::showsOnScreen()
     QVERIFY(w.settingsButton->geometry().left() > w.addButton->geometry().right());
     QCOMPARE(w.clock->geometry().center().y() < w.projectName->geometry().center().y(), true);
     QVERIFY(w.scrollArea->geometry().top() > w.projectName->geometry().bottom());
+}
+
+void TestMainWindow::styleSheetsGiveTheLook()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage image = w.grab().toImage();
+    auto pixel = [&](QWidget *widget, QPoint inside) {
+        return image.pixelColor(widget->mapTo(&w, inside));
+    };
+
+    QCOMPARE(image.pixelColor(5, 300), QColor("#000"));
+    QCOMPARE(pixel(w.scrollArea, QPoint(10, 10)), QColor("#000"));
+
+    QCOMPARE(w.clock->font().pixelSize(), 50);
+    QVERIFY(w.clock->font().bold());
+    QCOMPARE(w.clock->palette().color(QPalette::WindowText), QColor("red"));
+
+    QCOMPARE(w.projectName->font().pixelSize(), 14);
+    QVERIFY(w.projectName->font().bold());
+    QCOMPARE(w.projectName->palette().color(QPalette::Text), QColor("#00aaff"));
+    // No box: the field shows the window's black under a rule that is blue
+    // while the field has the focus and dark grey otherwise.
+    w.projectName->setFocus();
+    QTRY_VERIFY(w.projectName->hasFocus());
+    QCOMPARE(pixel(w.projectName, QPoint(3, 15)), QColor("#000"));
+    QCOMPARE(w.projectName->grab().toImage().pixelColor(3, 0), QColor("#00aaff"));
+    w.addButton->setFocus();
+    QTRY_VERIFY(!w.projectName->hasFocus());
+    QCOMPARE(w.projectName->grab().toImage().pixelColor(3, 0), QColor("#333"));
+
+    for (QPushButton *button : {w.addButton, w.settingsButton}) {
+        QCOMPARE(pixel(button, QPoint(button->width() / 2, 3)), QColor("#00aaff"));
+        QVERIFY(button->font().bold());
+        // Rounded corners show the window behind them.
+        QCOMPARE(pixel(button, QPoint(0, 0)), QColor("#000"));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
