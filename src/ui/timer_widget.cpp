@@ -3,10 +3,14 @@
 #include "modeswitchtime.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,7 +19,70 @@ using namespace std::chrono;
 
 namespace {
 std::uint64_t next_serial = 1;
+
+// The items "00" up to count - 1, one list per size for all cards of the run.
+// The pickers never write to it: they take no typed items and nothing sets
+// an item's text.
+QStringListModel *picker_items(int count)
+{
+    static QPointer<QStringListModel> hours;
+    static QPointer<QStringListModel> sixty;
+    QPointer<QStringListModel> &shared = count == 24 ? hours : sixty;
+    if (!shared || shared->rowCount() != count) {
+        QStringList items;
+        items.reserve(count);
+        for (int i = 0; i < count; ++i)
+            items.append(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        shared = new QStringListModel(items, QCoreApplication::instance());
+    }
+    return shared;
 }
+
+// An editable picker that builds its popup list only when it is first opened.
+// A QComboBox makes its popup on every style change, just to choose the
+// delegate for it, and re-lays out the whole item list on each restyle of
+// the card; the card restyles several times a second while it counts.
+class Picker : public QComboBox {
+public:
+    // A fixed size is the hint; QComboBox would measure every item for it.
+    QSize sizeHint() const override
+    {
+        return minimumSize() == maximumSize() ? minimumSize() : QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return minimumSize() == maximumSize() ? minimumSize() : QComboBox::minimumSizeHint();
+    }
+
+    void showPopup() override
+    {
+        if (!popupMade) {
+            popupMade = true;
+            QEvent styleChange(QEvent::StyleChange);
+            QComboBox::changeEvent(&styleChange);
+        }
+        QComboBox::showPopup();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() != QEvent::StyleChange || popupMade) {
+            QComboBox::changeEvent(event);
+            return;
+        }
+        // What the style change means without a popup: the edit field's place
+        // inside the frame follows the new sheet. The size is fixed, so the
+        // size hints do not matter.
+        QWidget::changeEvent(event);
+        QResizeEvent resize(size(), size());
+        QComboBox::resizeEvent(&resize);
+    }
+
+private:
+    bool popupMade = false;
+};
+} // namespace
 
 TimerWidget::TimerWidget() : serial(next_serial++)
 {
@@ -161,9 +228,14 @@ QPushButton:hover {
 
 QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
 {
-    auto *picker = new QComboBox;
+    auto *picker = new Picker;
     picker->setObjectName(objectName);
-    picker->setEditable(true);
+    picker->setModel(picker_items(items));
+    // What setEditable(true) does, without first building the popup for the
+    // not yet editable box.
+    auto *edit = new QLineEdit(picker);
+    edit->setPalette(picker->palette());
+    picker->setLineEdit(edit);
     picker->lineEdit()->setAlignment(Qt::AlignCenter);
     // The engine reads the index and a save writes the text, so typing may
     // neither add items nor leave a text that differs from the selected item.
@@ -171,8 +243,6 @@ QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
     // otherwise complete to "10").
     picker->setInsertPolicy(QComboBox::NoInsert);
     picker->setCompleter(nullptr);
-    for (int i = 0; i < items; ++i)
-        picker->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     picker->setCurrentIndex(0);
     picker->setFixedSize(46, 28);
     connect(picker->lineEdit(), &QLineEdit::editingFinished, this,
