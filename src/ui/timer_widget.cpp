@@ -265,6 +265,9 @@ void TimerWidget::take_typed_value(QComboBox *picker)
 
 void TimerWidget::set_border_color(const QString &color)
 {
+    // Most updates repeat the colour; skip even building the sheet then.
+    if (color == borderColor && styleSheet() == borderSheet)
+        return;
     const QString sheet = QStringLiteral(R"(
 QFrame#timerWidget {
     background-color: #111;
@@ -288,6 +291,8 @@ QFrame#timerWidget QLineEdit, QFrame#timerWidget QComboBox {
     // identical sheet would only cost a re-polish of the whole card.
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
+    borderColor = color;
+    borderSheet = sheet;
 }
 
 void TimerWidget::set_counter_text(const QString &text)

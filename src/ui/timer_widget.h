@@ -70,4 +70,8 @@ private:
     std::int64_t picker_seconds() const;
     void set_counter_text(const QString &text);
     void set_counter(const QString &text, const QString &sheet);
+
+    // The colour of the state sheet this card installed last, and that sheet.
+    QString borderColor;
+    QString borderSheet;
 };

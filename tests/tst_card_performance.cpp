@@ -1,0 +1,153 @@
+#include "local_clock.h"
+#include "ui/timer_widget.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+
+const LocalDateTime base = local_clock::make(2024, 5, 1, 10, 0, 0, 400000);
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type) : type(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+};
+
+} // namespace
+
+// What keeps a card cheap to hold and to update: shared item lists, popups
+// built on demand, and no restyle when nothing changed.
+class TestCardPerformance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { local_clock::set_source([] { return base; }); }
+    void cleanup() { local_clock::set_source({}); }
+
+    void cards_share_item_lists();
+    void typing_leaves_shared_list_alone();
+    void popup_built_on_first_open();
+    void identical_update_installs_nothing();
+};
+
+void TestCardPerformance::cards_share_item_lists()
+{
+    TimerWidget a;
+    TimerWidget b;
+    QCOMPARE(a.hourCombo->model(), b.hourCombo->model());
+    QCOMPARE(a.minuteCombo->model(), b.minuteCombo->model());
+    QCOMPARE(a.secondCombo->model(), b.secondCombo->model());
+    QCOMPARE(a.minuteCombo->model(), a.secondCombo->model());
+    QVERIFY(a.hourCombo->model() != a.minuteCombo->model());
+    QCOMPARE(a.hourCombo->count(), 24);
+    QCOMPARE(a.minuteCombo->count(), 60);
+
+    // The selection stays each card's own.
+    a.hourCombo->setCurrentIndex(5);
+    a.minuteCombo->setCurrentIndex(7);
+    QCOMPARE(b.hourCombo->currentIndex(), 0);
+    QCOMPARE(b.hourCombo->currentText(), QStringLiteral("00"));
+    QCOMPARE(a.secondCombo->currentIndex(), 0);
+    QCOMPARE(a.hourCombo->currentText(), QStringLiteral("05"));
+}
+
+void TestCardPerformance::typing_leaves_shared_list_alone()
+{
+    QWidget window;
+    auto *a = new TimerWidget;
+    a->setParent(&window);
+    TimerWidget b;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    a->minuteCombo->setFocus();
+    QTRY_VERIFY(a->minuteCombo->hasFocus());
+    a->minuteCombo->lineEdit()->selectAll();
+    QTest::keyClicks(a->minuteCombo, QStringLiteral("77"));
+    QTest::keyClick(a->minuteCombo, Qt::Key_Return);
+
+    QCOMPARE(a->minuteCombo->count(), 60);
+    QCOMPARE(b.minuteCombo->count(), 60);
+    QCOMPARE(b.minuteCombo->itemText(59), QStringLiteral("59"));
+    QCOMPARE(b.minuteCombo->findText(QStringLiteral("77")), -1);
+}
+
+void TestCardPerformance::popup_built_on_first_open()
+{
+    TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QVERIFY(card.findChildren<QAbstractItemView *>().isEmpty());
+
+    card.minuteCombo->showPopup();
+    QAbstractItemView *list = card.minuteCombo->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->model()->rowCount(), 60);
+    QCOMPARE(list->model(), card.minuteCombo->model());
+    QCOMPARE(card.findChildren<QAbstractItemView *>().size(), 1);
+    card.minuteCombo->hidePopup();
+    QTRY_VERIFY(!list->isVisible());
+}
+
+void TestCardPerformance::identical_update_installs_nothing()
+{
+    TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.set_mode(QStringLiteral("duration"));
+    card.minuteCombo->setCurrentIndex(1);
+    card.start();
+
+    const LocalDateTime first = base + milliseconds{700};
+    card.update(first, local_clock::current_second(first));
+    QCOMPARE(card.counter->text(), QStringLiteral("00:01:00"));
+
+    EventCounter cardRestyles(&card, QEvent::StyleChange);
+    EventCounter counterRestyles(card.counter, QEvent::StyleChange);
+    const QString sheet = card.styleSheet();
+    const QString counterSheet = card.counter->styleSheet();
+
+    // Later in the same second: nothing to show differs.
+    const LocalDateTime again = base + milliseconds{900};
+    card.update(again, local_clock::current_second(again));
+    QCOMPARE(cardRestyles.count, 0);
+    QCOMPARE(counterRestyles.count, 0);
+    QCOMPARE(card.styleSheet(), sheet);
+    QCOMPARE(card.counter->styleSheet(), counterSheet);
+
+    // The same counter colour with a new text: the card keeps its sheet.
+    const LocalDateTime next = base + seconds{2};
+    card.update(next, local_clock::current_second(next));
+    QCOMPARE(card.counter->text(), QStringLiteral("00:00:59"));
+    QCOMPARE(cardRestyles.count, 0);
+    QCOMPARE(counterRestyles.count, 0);
+
+    // A new colour restyles both.
+    const LocalDateTime late = base + seconds{41};
+    card.update(late, local_clock::current_second(late));
+    QCOMPARE(card.counter->text(), QStringLiteral("00:00:20"));
+    QVERIFY(cardRestyles.count > 0);
+    QVERIFY(counterRestyles.count > 0);
+}
+
+QTEST_MAIN(TestCardPerformance)
+#include "tst_card_performance.moc"
