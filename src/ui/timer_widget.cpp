@@ -3,6 +3,7 @@
 #include "modeswitchtime.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,8 +234,11 @@ QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
     picker->setModel(picker_items(items));
     // What setEditable(true) does, without first building the popup for the
     // not yet editable box.
+    // A line edit that comes with a completer keeps QComboBox from building
+    // its default one over the item list, which is dropped below anyway.
     auto *edit = new QLineEdit(picker);
     edit->setPalette(picker->palette());
+    edit->setCompleter(new QCompleter(edit));
     picker->setLineEdit(edit);
     picker->lineEdit()->setAlignment(Qt::AlignCenter);
     // The engine reads the index and a save writes the text, so typing may
