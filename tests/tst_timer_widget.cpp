@@ -629,6 +629,23 @@ void TestTimerWidget::engine_data()
     row("6 left", "target", "10:01:00", th, "10:00:54.000", "00:00:06", "#f80", b("#f80"));
     row("5 left", "target", "10:01:00", th, "10:00:55.000", "00:00:05", "#f00", b("#f00"));
     row("1 left", "target", "10:01:00", th, "10:00:59.999", "00:00:01", "#f00", b("#f00"));
+
+    // Across the end of a month and a year: one day later is the next calendar day.
+    auto dated = [&](const char *name, const char *mode, const char *pickers, const char *started,
+                     const char *update, const char *text, const char *c) {
+        QTest::newRow(name) << mode << pickers << QString::fromLatin1(started)
+                            << QString::fromLatin1(update) << text << c << b(c);
+    };
+    dated("passed on 31 December: 1 January", "target", "09:00:00", "2024-12-31 10:00:00.000",
+          "2024-12-31 10:00:00.500", "23:00:00", "#0af");
+    dated("passed on 31 December: last second", "target", "09:00:00", "2024-12-31 10:00:00.000",
+          "2025-01-01 08:59:59.000", "00:00:01", "#f00");
+    dated("duration across midnight of the year", "duration", "00:00:30",
+          "2024-12-31 23:59:50.200", "2025-01-01 00:00:10.000", "00:00:11", "#ff0");
+    dated("passed on 28 February of a leap year", "target", "01:00:00", "2024-02-28 23:00:00.000",
+          "2024-02-29 00:59:30.000", "00:00:30", "#0af");
+    dated("overtime into the new year", "target", "23:59:59", "2024-12-31 23:59:00.000",
+          "2025-01-01 00:00:09.000", "+10 OVERTIME", "#00ff88");
 }
 
 void TestTimerWidget::engine()
