@@ -39,6 +39,17 @@ QStringListModel *picker_items(int count)
     return shared;
 }
 
+// Stands in for QComboBox's default completer while the line edit is
+// installed, and is taken off again right after. One for all pickers: each
+// QCompleter builds its own proxy model, a third of what a picker costs.
+QCompleter *placeholder_completer()
+{
+    static QPointer<QCompleter> shared;
+    if (!shared)
+        shared = new QCompleter(QCoreApplication::instance());
+    return shared;
+}
+
 // An editable picker that builds its popup list only when it is first opened.
 // A QComboBox makes its popup on every style change, just to choose the
 // delegate for it, and re-lays out the whole item list on each restyle of
@@ -238,7 +249,7 @@ QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
     // its default one over the item list, which is dropped below anyway.
     auto *edit = new QLineEdit(picker);
     edit->setPalette(picker->palette());
-    edit->setCompleter(new QCompleter(edit));
+    edit->setCompleter(placeholder_completer());
     picker->setLineEdit(edit);
     picker->lineEdit()->setAlignment(Qt::AlignCenter);
     // The engine reads the index and a save writes the text, so typing may
