@@ -46,6 +46,8 @@ private slots:
     void typing_leaves_shared_list_alone();
     void popup_built_on_first_open();
     void identical_update_installs_nothing();
+    void picker_edit_field_matches_stock_combo_data();
+    void picker_edit_field_matches_stock_combo();
 };
 
 void TestCardPerformance::cards_share_item_lists()
@@ -147,6 +149,51 @@ void TestCardPerformance::identical_update_installs_nothing()
     QCOMPARE(card.counter->text(), QStringLiteral("00:00:20"));
     QVERIFY(cardRestyles.count > 0);
     QVERIFY(counterRestyles.count > 0);
+}
+
+void TestCardPerformance::picker_edit_field_matches_stock_combo_data()
+{
+    QTest::addColumn<QString>("border");
+    QTest::newRow("initial sheet") << QString();
+    QTest::newRow("state sheet, red") << QStringLiteral("#f00");
+    QTest::newRow("state sheet, then another colour") << QStringLiteral("#ff0");
+}
+
+// The pickers skip QComboBox's own style-change handling until their popup is
+// first opened; the edit field must still sit where a stock combo puts it.
+void TestCardPerformance::picker_edit_field_matches_stock_combo()
+{
+    QFETCH(QString, border);
+    TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    if (!border.isEmpty()) {
+        card.set_border_color(QStringLiteral("#0af"));
+        QCoreApplication::processEvents();
+        card.set_border_color(border);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(card.findChildren<QAbstractItemView *>().isEmpty());
+
+    // A stock editable combo box of the same size under a frame with the same sheet.
+    QFrame reference;
+    reference.setObjectName(QStringLiteral("timerWidget"));
+    reference.setStyleSheet(card.styleSheet());
+    auto *stock = new QComboBox(&reference);
+    stock->setEditable(true);
+    stock->lineEdit()->setAlignment(Qt::AlignCenter);
+    for (int i = 0; i < 60; ++i)
+        stock->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    stock->setFixedSize(46, 28);
+    reference.resize(100, 50);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    QCoreApplication::processEvents();
+
+    for (QComboBox *picker : {card.hourCombo, card.minuteCombo, card.secondCombo}) {
+        QCOMPARE(picker->size(), stock->size());
+        QCOMPARE(picker->lineEdit()->geometry(), stock->lineEdit()->geometry());
+    }
 }
 
 QTEST_MAIN(TestCardPerformance)
