@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Kelvo Timers if needed and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: start it under a virtual one with 'xvfb-run -a ./run.sh' (package xvfb)." >&2
+    exit 1
+fi
+scripts/build.sh
+exec "${BUILD:-build}/kelvo-timers" "$@"
