@@ -154,9 +154,11 @@ void TestCardPerformance::identical_update_installs_nothing()
 void TestCardPerformance::picker_edit_field_matches_stock_combo_data()
 {
     QTest::addColumn<QString>("border");
-    QTest::newRow("initial sheet") << QString();
-    QTest::newRow("state sheet, red") << QStringLiteral("#f00");
-    QTest::newRow("state sheet, then another colour") << QStringLiteral("#ff0");
+    QTest::addColumn<bool>("beforeShow");
+    QTest::newRow("initial sheet") << QString() << false;
+    QTest::newRow("state sheet, red") << QStringLiteral("#f00") << false;
+    QTest::newRow("state sheet, then another colour") << QStringLiteral("#ff0") << false;
+    QTest::newRow("state sheet before the first show") << QStringLiteral("#f80") << true;
 }
 
 // The pickers skip QComboBox's own style-change handling until their popup is
@@ -164,10 +166,13 @@ void TestCardPerformance::picker_edit_field_matches_stock_combo_data()
 void TestCardPerformance::picker_edit_field_matches_stock_combo()
 {
     QFETCH(QString, border);
+    QFETCH(bool, beforeShow);
     TimerWidget card;
+    if (beforeShow)
+        card.set_border_color(border);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    if (!border.isEmpty()) {
+    if (!border.isEmpty() && !beforeShow) {
         card.set_border_color(QStringLiteral("#0af"));
         QCoreApplication::processEvents();
         card.set_border_color(border);

@@ -87,6 +87,10 @@ protected:
         // inside the frame follows the new sheet. The size is fixed, so the
         // size hints do not matter.
         QWidget::changeEvent(event);
+        // Not shown yet: the resize event that comes with the first show
+        // places the edit field by the sheet of that moment.
+        if (testAttribute(Qt::WA_PendingResizeEvent))
+            return;
         QResizeEvent resize(size(), size());
         QComboBox::resizeEvent(&resize);
     }
