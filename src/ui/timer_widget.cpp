@@ -56,6 +56,8 @@ QCompleter *placeholder_completer()
 // the card; the card restyles several times a second while it counts.
 class Picker : public QComboBox {
 public:
+    explicit Picker(QWidget *parent) : QComboBox(parent) {}
+
     // A fixed size is the hint; QComboBox would measure every item for it.
     QSize sizeHint() const override
     {
@@ -107,7 +109,7 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
 
-    modeSwitch = new ModeSwitchTime;
+    modeSwitch = new ModeSwitchTime(this);
     modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     modeSwitch->setContentsMargins(0, 0, 0, 0);
     connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
@@ -142,7 +144,7 @@ QFrame#timerWidget QComboBox::drop-down {
 }
 )"));
 
-    name = new QLineEdit(QStringLiteral("New event"));
+    name = new QLineEdit(QStringLiteral("New event"), this);
     name->setObjectName(QStringLiteral("name"));
     name->setFixedHeight(26);
 
@@ -150,7 +152,7 @@ QFrame#timerWidget QComboBox::drop-down {
     minuteCombo = make_picker(QStringLiteral("minuteCombo"), 60);
     secondCombo = make_picker(QStringLiteral("secondCombo"), 60);
 
-    startButton = new QPushButton(QStringLiteral("▶"));
+    startButton = new QPushButton(QStringLiteral("▶"), this);
     startButton->setObjectName(QStringLiteral("startButton"));
     startButton->setFixedSize(26, 26);
     startButton->setStyleSheet(QStringLiteral(R"(
@@ -170,7 +172,7 @@ QPushButton:hover {
 }
 )"));
 
-    deleteButton = new QPushButton(QStringLiteral("✕"));
+    deleteButton = new QPushButton(QStringLiteral("✕"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setFixedSize(26, 26);
     deleteButton->setStyleSheet(QStringLiteral(R"(
@@ -193,7 +195,7 @@ QPushButton:hover {
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
 
-    counter = new QLabel(QStringLiteral("--:--:--"));
+    counter = new QLabel(QStringLiteral("--:--:--"), this);
     counter->setObjectName(QStringLiteral("counter"));
     counter->setMinimumWidth(120);
     counter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -202,10 +204,10 @@ QPushButton:hover {
     counter->setStyleSheet(
         QStringLiteral(R"(color: #00aaff; font-size: 28px; font-weight: bold;)"));
 
-    auto *separator1 = new QLabel(QStringLiteral(":"));
+    auto *separator1 = new QLabel(QStringLiteral(":"), this);
     separator1->setObjectName(QStringLiteral("separator1"));
     separator1->setAlignment(Qt::AlignCenter);
-    auto *separator2 = new QLabel(QStringLiteral(":"));
+    auto *separator2 = new QLabel(QStringLiteral(":"), this);
     separator2->setObjectName(QStringLiteral("separator2"));
     separator2->setAlignment(Qt::AlignCenter);
 
@@ -244,7 +246,7 @@ QPushButton:hover {
 
 QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
 {
-    auto *picker = new Picker;
+    auto *picker = new Picker(this);
     picker->setObjectName(objectName);
     picker->setModel(picker_items(items));
     // What setEditable(true) does, without first building the popup for the
