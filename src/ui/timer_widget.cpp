@@ -242,6 +242,10 @@ QPushButton:hover {
     layout->addLayout(counterRow);
 
     setLayout(layout);
+    // Polished here, against the card's sheet alone, a card is not polished
+    // again when it is first shown deep inside the desk, where matching each
+    // child's rules walks every ancestor's sheet.
+    ensurePolished();
 }
 
 QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
