@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace std::chrono;
 
@@ -48,6 +50,8 @@ private slots:
     void identical_update_installs_nothing();
     void picker_edit_field_matches_stock_combo_data();
     void picker_edit_field_matches_stock_combo();
+    void first_show_polishes_nothing_again();
+    void tab_order_follows_the_rows();
 };
 
 void TestCardPerformance::cards_share_item_lists()
@@ -199,6 +203,51 @@ void TestCardPerformance::picker_edit_field_matches_stock_combo()
         QCOMPARE(picker->size(), stock->size());
         QCOMPARE(picker->lineEdit()->geometry(), stock->lineEdit()->geometry());
     }
+}
+
+// A card is polished once, when it is made; showing it inside a window must
+// not polish its widgets again (each polish re-matches every sheet up the tree).
+void TestCardPerformance::first_show_polishes_nothing_again()
+{
+    auto *card = new TimerWidget;
+    QList<EventCounter *> counters;
+    const QList<QWidget *> widgets = card->findChildren<QWidget *>() << card;
+    for (QWidget *w : widgets)
+        counters.append(new EventCounter(w, QEvent::Polish));
+
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { color: white; }"));
+    auto *layout = new QVBoxLayout(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    layout->addWidget(card);
+    QTRY_VERIFY(card->isVisible());
+    QCoreApplication::processEvents();
+
+    for (int i = 0; i < widgets.size(); ++i)
+        QVERIFY2(counters.at(i)->count == 0, qPrintable(widgets.at(i)->objectName()));
+    qDeleteAll(counters);
+}
+
+void TestCardPerformance::tab_order_follows_the_rows()
+{
+    QWidget window;
+    auto *card = new TimerWidget;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(card);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QList<QWidget *> expected{card->name, card->hourCombo, card->minuteCombo,
+                                    card->secondCombo, card->startButton, card->deleteButton};
+    QList<QWidget *> order;
+    QWidget *w = card->name;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus && !w->focusProxy())
+            order.append(w);
+        w = w->nextInFocusChain();
+    } while (w != card->name && order.size() < expected.size());
+    QCOMPARE(order, expected);
 }
 
 QTEST_MAIN(TestCardPerformance)
