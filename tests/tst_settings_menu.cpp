@@ -79,6 +79,7 @@ private slots:
     void vibration_switch_ignores_presses();
     void info_dialog_shows_texts_and_returns();
     void panel_paints_background_and_border();
+    void actions_row_and_rows_are_placed();
 
 private:
     std::unique_ptr<QWidget> window;
@@ -498,6 +499,66 @@ void TestSettingsMenu::panel_paints_background_and_border()
     QCOMPARE(image.pixelColor(r.right(), r.y()), QColor(Qt::black));
     QCOMPARE(image.pixelColor(r.x(), r.bottom()), accent);
     QCOMPARE(image.pixelColor(r.right(), r.bottom()), accent);
+}
+
+void TestSettingsMenu::actions_row_and_rows_are_placed()
+{
+    menu->setGeometry(190, 322, 520, 253);
+    QTRY_COMPARE(menu->closeButton->size(), QSize(28, 28));
+    // The layout's margins count from inside the panel's 1-pixel border.
+    const int inLeft = menu->contentsRect().left() + 68;
+    const int inRight = menu->contentsRect().right() - 64;
+    QCOMPARE(inRight - inLeft + 1, 520 - 2 - 68 - 64);
+    QCOMPARE(menu->infoButton->size(), QSize(28, 28));
+
+    // The handle zone is centred at the top, its bar 28 pixels down.
+    QCOMPARE(menu->handleZone->width(), 42);
+    QCOMPARE(menu->handleZone->geometry().left(), inLeft + (inRight - inLeft + 1 - 42) / 2);
+    QCOMPARE(menu->drawerHandle->geometry(), QRect(0, 28, 42, 4));
+
+    // Save, Open, Start ALL and close in a row 4 apart, then the fixed space of
+    // 6 before the info sign (Qt puts the layout's spacing only between the
+    // widgets, not around the space), the whole group centred between the margins.
+    const QList<QPushButton *> row{menu->saveButton, menu->openButton, menu->startAllButton,
+                                   menu->closeButton, menu->infoButton};
+    for (QPushButton *button : row)
+        QCOMPARE(button->height(), 28);
+    for (int i = 0; i + 1 < row.size(); ++i) {
+        const int gap = row[i + 1]->geometry().left() - row[i]->geometry().right() - 1;
+        QCOMPARE(gap, i == 3 ? 4 + 6 : 4);
+        QCOMPARE(row[i + 1]->geometry().top(), row[0]->geometry().top());
+    }
+    const int left = row.first()->geometry().left() - inLeft;
+    const int right = inRight - row.last()->geometry().right();
+    QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(right)));
+    QVERIFY(row.first()->geometry().top() > menu->handleZone->geometry().top());
+
+    // Each setting row spans the margins: its label at the left edge, its
+    // switch flush right, the rows 22 high and 4 apart, in the drawer's order.
+    const QList<SettingRow *> rows{menu->showClockRow, menu->showTimerModeRow, menu->sortUrgentRow,
+                                   menu->vibrationRow, menu->lockRow, menu->autoDeleteRow};
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i]->geometry().left(), inLeft);
+        QCOMPARE(rows[i]->geometry().right(), inRight);
+        QCOMPARE(rows[i]->height(), 22);
+        QCOMPARE(rows[i]->checkbox->geometry().right(), rows[i]->width() - 1);
+        QCOMPARE(rows[i]->label->geometry().left(), 0);
+        if (i > 0)
+            QCOMPARE(rows[i]->geometry().top(), rows[i - 1]->geometry().bottom() + 1 + 4);
+    }
+    QCOMPARE(menu->showClockRow->geometry().top(), row.first()->geometry().bottom() + 1 + 1 + 4);
+
+    // The close button is red under its black sign; the info sign is bare blue on the panel.
+    const QImage image = menu->grab().toImage();
+    const QPoint closeCorner = menu->closeButton->geometry().topLeft() + QPoint(4, 4);
+    QCOMPARE(image.pixelColor(closeCorner), QColor("#ff0000"));
+    const QRect info = menu->infoButton->geometry();
+    QCOMPARE(image.pixelColor(info.topLeft() + QPoint(1, 1)), QColor("#111"));
+    bool blue = false;
+    for (int y = info.top(); y <= info.bottom() && !blue; ++y)
+        for (int x = info.left(); x <= info.right() && !blue; ++x)
+            blue = image.pixelColor(x, y) == QColor("#0af");
+    QVERIFY(blue);
 }
 
 QTEST_MAIN(TestSettingsMenu)
