@@ -160,17 +160,15 @@ void BM_tick_blink(benchmark::State &state)
     run_ticks(state, [](long i) { return zeroSecond + milliseconds{100 + i % 800}; });
 }
 
-// (e) add_timer N times on an empty desk, laid out and painted.
-void BM_add_timer(benchmark::State &state)
+// Times fill(desk) on a fresh empty desk per iteration, with the event
+// processing that lays it out and paints it; the desk's teardown is not timed.
+template <typename Fill> void time_on_fresh_desk(benchmark::State &state, int n, Fill fill)
 {
-    const int n = int(state.range(0));
-    fakeNow = base;
     double total = 0;
     for (auto _ : state) {
         auto w = make_desk();
         const auto t0 = steady_clock::now();
-        for (int i = 0; i < n; ++i)
-            w->add_timer();
+        fill(state, *w);
         QCoreApplication::processEvents();
         const double took = duration<double>(steady_clock::now() - t0).count();
         state.SetIterationTime(took);
@@ -179,6 +177,17 @@ void BM_add_timer(benchmark::State &state)
         settle();
     }
     report(state, total, n);
+}
+
+// (e) add_timer N times on an empty desk, laid out and painted.
+void BM_add_timer(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    fakeNow = base;
+    time_on_fresh_desk(state, n, [n](benchmark::State &, MainWindow &w) {
+        for (int i = 0; i < n; ++i)
+            w.add_timer();
+    });
 }
 
 // (f) Opening a timer set file of N cards on an empty desk.
@@ -195,20 +204,10 @@ void BM_open_file(benchmark::State &state)
         settle();
     }
     fakeNow = base + seconds{2};
-    double total = 0;
-    for (auto _ : state) {
-        auto w = make_desk();
-        const auto t0 = steady_clock::now();
-        if (!w->load_timers_from(path))
-            state.SkipWithError("the file did not open");
-        QCoreApplication::processEvents();
-        const double took = duration<double>(steady_clock::now() - t0).count();
-        state.SetIterationTime(took);
-        total += took;
-        w.reset();
-        settle();
-    }
-    report(state, total, n);
+    time_on_fresh_desk(state, n, [&path](benchmark::State &st, MainWindow &w) {
+        if (!w.load_timers_from(path))
+            st.SkipWithError("the file did not open");
+    });
 }
 
 // (g) Resident memory added per card: N running cards, laid out, ticked and painted.
