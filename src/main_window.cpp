@@ -19,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
@@ -352,16 +351,7 @@ bool MainWindow::save_timers_to(const QString &path, QString *error)
     const QByteArray bytes = timer_set_file::serialize(
         timer_set_file::document_json(projectName->text(), std::move(events), settings));
 
-    // Written beside the target and renamed over it only when complete, so a
-    // failed save never leaves a truncated file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return timer_set_file::write(path, bytes, error);
 }
 
 void MainWindow::load_timers()

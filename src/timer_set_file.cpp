@@ -1,5 +1,6 @@
 #include "timer_set_file.h"
 
+#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -258,6 +259,18 @@ QByteArray serialize(const json &document)
     text.replace("\n", "\r\n");
 #endif
     return text;
+}
+
+bool write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
 }
 
 } // namespace timer_set_file

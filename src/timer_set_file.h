@@ -71,4 +71,9 @@ json document_json(const QString &envName, json events, const DeskSettings &sett
 // native line ends, no line break after the last brace.
 QByteArray serialize(const json &document);
 
+// Writes a file's bytes beside `path` and renames them over it only once they
+// are complete, so a save that fails or is cut short leaves the old file
+// whole. On failure `error` (when given) says why.
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 } // namespace timer_set_file
