@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing need, only those
-# that are missing, as root or through sudo.
+# that are missing, as root or through sudo. Extra groups on the command line:
+#   sanitize  the AddressSanitizer/UBSan runtimes of g++ (scripts/sanitize.sh)
+#   fuzz      clang 14 with libFuzzer and its symbolizer (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,16 @@ packages=(
     libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola tzdata
 )
+for group in "$@"; do
+    case $group in
+    sanitize) packages+=(libasan8 libubsan1 liblsan0) ;;
+    fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+    *)
+        echo "install-deps.sh: unknown group '$group' (sanitize, fuzz)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
