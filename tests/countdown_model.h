@@ -1,0 +1,150 @@
+#pragma once
+
+// What a card must show, worked out on plain integers (wall-clock microseconds
+// since the local epoch), apart from the card's own code. The tests compare the
+// real card against this after every tick they check.
+
+#include "local_clock.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace countdown_model {
+
+constexpr std::int64_t usPerSecond = 1000000;
+constexpr std::int64_t secondsPerDay = 86400;
+
+inline std::int64_t wall_us(LocalDateTime t)
+{
+    return t.time_since_epoch().count();
+}
+
+inline std::int64_t floor_div(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+inline QString clock_text(std::int64_t s)
+{
+    return QString::asprintf("%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                             static_cast<long long>(s % 3600 / 60), static_cast<long long>(s % 60));
+}
+
+// The next wall-clock occurrence of `pickerSeconds` after `nowUs` (today, or tomorrow
+// when that moment is not after now), in whole wall-clock seconds.
+inline std::int64_t next_occurrence_s(std::int64_t nowUs, std::int64_t pickerSeconds)
+{
+    std::int64_t at = floor_div(nowUs, secondsPerDay * usPerSecond) * secondsPerDay + pickerSeconds;
+    if (at * usPerSecond <= nowUs)
+        at += secondsPerDay;
+    return at;
+}
+
+enum class State { Counting, Zero, Overtime };
+
+struct Expected {
+    State state = State::Counting;
+    QString text;
+    QString counterColor;
+    QString border;       // after this update
+    std::int64_t left = 0; // seconds left while counting
+    std::int64_t overtime = 0;
+    bool removal = false; // this update asks for removal
+};
+
+// One started card.
+struct Card {
+    bool duration = false;
+    std::int64_t pickerSeconds = 0;
+    bool autoDelete = false;
+    int delay = 10;
+    bool blink = false;
+    std::int64_t startS = 0;  // countdown_start, whole wall-clock seconds
+    std::int64_t targetS = 0; // the target second
+
+    void start(LocalDateTime at)
+    {
+        const std::int64_t us = wall_us(at);
+        startS = floor_div(us, usPerSecond) + 1;
+        targetS = duration ? startS + pickerSeconds : next_occurrence_s(us, pickerSeconds);
+    }
+
+    // One update at `now`; flips the blink flag the way the card must.
+    Expected update(LocalDateTime now)
+    {
+        const std::int64_t us = wall_us(now);
+        const std::int64_t second = floor_div(us, usPerSecond);
+        Expected e;
+        if (second <= targetS) {
+            if (duration)
+                e.left = us < startS * usPerSecond ? pickerSeconds : pickerSeconds - (second - startS);
+            else
+                e.left = targetS - second;
+            if (e.left <= 0) {
+                e.state = State::Zero;
+                e.text = QStringLiteral("00:00:00");
+                e.counterColor = QStringLiteral("#f00");
+                blink = !blink;
+                e.border = blink ? QStringLiteral("#f00") : QStringLiteral("#111");
+                return e;
+            }
+            e.text = clock_text(e.left);
+            e.counterColor = e.left <= 5    ? QStringLiteral("#f00")
+                             : e.left <= 10 ? QStringLiteral("#f80")
+                             : e.left <= 20 ? QStringLiteral("#ff0")
+                                            : QStringLiteral("#0af");
+            e.border = e.counterColor;
+            return e;
+        }
+        e.state = State::Overtime;
+        e.overtime = second - targetS;
+        e.text = QStringLiteral("+%1 OVERTIME").arg(e.overtime);
+        e.counterColor = QStringLiteral("#00ff88");
+        e.border = QStringLiteral("#00ff88");
+        if (autoDelete && delay - e.overtime <= 1) {
+            blink = !blink;
+            e.border = blink ? QStringLiteral("#ffffff") : QStringLiteral("#00ff88");
+        }
+        e.removal = autoDelete && e.overtime >= delay;
+        return e;
+    }
+};
+
+// The stopped preview of a card loaded with a target (always target mode).
+inline QString preview_text(LocalDateTime now, std::int64_t pickerSeconds)
+{
+    const std::int64_t us = wall_us(now);
+    const std::int64_t at = next_occurrence_s(us, pickerSeconds);
+    return clock_text((at * usPerSecond - us) / usPerSecond);
+}
+
+// The value of `property` in a style sheet text, or empty; first match only.
+inline QString sheet_value(const QString &sheet, const QString &property, int from = 0)
+{
+    const QString key = property + QLatin1Char(':');
+    qsizetype i = from;
+    while ((i = sheet.indexOf(key, i)) >= 0) {
+        // Skip "background-color:" when asked for "color:".
+        if (i > 0 && (sheet.at(i - 1).isLetterOrNumber() || sheet.at(i - 1) == QLatin1Char('-'))) {
+            i += key.size();
+            continue;
+        }
+        const qsizetype end = sheet.indexOf(QLatin1Char(';'), i);
+        return sheet.mid(i + key.size(), end < 0 ? -1 : end - i - key.size()).trimmed();
+    }
+    return {};
+}
+
+// The colour of the card's own border rule ("2px solid #f80" gives "#f80").
+inline QString border_color(const QString &cardSheet)
+{
+    const qsizetype rule = cardSheet.indexOf(QLatin1String("QFrame#timerWidget"));
+    const QString border = sheet_value(cardSheet, QStringLiteral("border"), int(rule < 0 ? 0 : rule));
+    return border.section(QLatin1Char(' '), -1);
+}
+
+} // namespace countdown_model
