@@ -37,6 +37,16 @@ std::optional<LocalDateTime> from_epoch_us(std::int64_t us)
                 static_cast<int>(rem));
 }
 
+// Seconds east of UTC in force at an instant.
+std::optional<long> offset_at(std::int64_t epochS)
+{
+    const std::time_t t = static_cast<std::time_t>(epochS);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm))
+        return std::nullopt;
+    return tm.tm_gmtoff;
+}
+
 } // namespace
 
 LocalDateTime now()
@@ -87,28 +97,29 @@ std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
     const year_month_day ymd{day};
     if (!ymd.ok() || int(ymd.year()) < 1 || int(ymd.year()) > 9999)
         return std::nullopt;
-    const hh_mm_ss<microseconds> hms{t - day};
-    std::tm tm{};
-    tm.tm_year = int(ymd.year()) - 1900;
-    tm.tm_mon = int(unsigned(ymd.month())) - 1;
-    tm.tm_mday = int(unsigned(ymd.day()));
-    tm.tm_hour = int(hms.hours().count());
-    tm.tm_min = int(hms.minutes().count());
-    tm.tm_sec = int(hms.seconds().count());
-    tm.tm_isdst = -1;
-    const std::tm asked = tm;
-    const std::time_t secs = std::mktime(&tm);
-    if (secs == std::time_t(-1)) {
-        // -1 is both the error value and one second before the epoch: only
-        // the latter converts back to the fields asked for.
-        std::tm back{};
-        if (!localtime_r(&secs, &back) || back.tm_year != asked.tm_year ||
-            back.tm_mon != asked.tm_mon || back.tm_mday != asked.tm_mday ||
-            back.tm_hour != asked.tm_hour || back.tm_min != asked.tm_min ||
-            back.tm_sec != asked.tm_sec)
-            return std::nullopt;
+    // Not mktime(): glibc's mktime starts from the offset of its previous call,
+    // so a wall-clock time that occurs twice (the hour repeated when summer
+    // time ends) would convert to either instant depending on what was
+    // converted before. Decided here from the zone's offsets instead: a
+    // repeated time is its earlier instant, a skipped time takes the offset in
+    // force before the gap (so 02:30 in the gap reads as 03:30 afterwards).
+    const auto wall = floor<seconds>(t);
+    const std::int64_t wallS = wall.time_since_epoch().count();
+    // The wall time read as UTC lies within a day of the instant it names, so
+    // the offsets a day before and a day after are the ones that can apply.
+    const std::optional<long> before = offset_at(wallS - 86400);
+    const std::optional<long> after = offset_at(wallS + 86400);
+    if (!before || !after)
+        return std::nullopt;
+    std::optional<std::int64_t> secs;
+    for (const long offset : {*before, *after}) {
+        const std::int64_t candidate = wallS - offset;
+        if (offset_at(candidate) == offset && (!secs || candidate < *secs))
+            secs = candidate;
     }
-    const std::int64_t us = std::int64_t(secs) * 1000000 + hms.subseconds().count();
+    if (!secs)
+        secs = wallS - *before;
+    const std::int64_t us = *secs * 1000000 + (t - wall).count();
     return us / 1000; // integer division truncates toward zero
 }
 

@@ -33,8 +33,10 @@ LocalDateTime make(int year, int month, int day, int hour = 0, int minute = 0, i
 QString format_hms(LocalDateTime t);
 
 // Milliseconds since 1970-01-01 00:00:00 UTC through the local time zone, a
-// fraction of a millisecond dropped toward zero. Empty when the time zone
-// cannot convert the time.
+// fraction of a millisecond dropped toward zero. A wall-clock time that occurs
+// twice gives the earlier instant; one skipped by a daylight-saving change
+// takes the offset in force before the change. Empty when the time zone cannot
+// convert the time.
 std::optional<std::int64_t> to_epoch_ms(LocalDateTime t);
 
 // The local date-time that many milliseconds after the epoch, kept to the
