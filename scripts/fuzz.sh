@@ -4,10 +4,11 @@
 # seconds (default 60). Exits non-zero on any crash, leak, sanitizer report,
 # failed check or input slower than 10 s; the input is kept in
 # build-fuzz/artifacts/ and belongs in tests/data/fuzz/regressions/ once fixed.
-#   scripts/fuzz.sh [seconds]
+#   scripts/fuzz.sh [seconds [libFuzzer options...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift $(($# > 0 ? 1 : 0))
 build=${BUILD_FUZZ:-build-fuzz}
 
 scripts/install-deps.sh fuzz
@@ -31,7 +32,7 @@ echo "Fuzzing timer_set_file::read for ${seconds} s (log: $log)"
 status=0
 "$build/fuzz/kelvo-fuzz-read" \
     -max_total_time="$seconds" -timeout=10 -report_slow_units=1 -rss_limit_mb=2048 \
-    -dict=fuzz/json.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
+    -dict=fuzz/json.dict -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
     "$corpus" tests/data/fuzz/seeds tests/data/fuzz/regressions \
     tests/data/JSONTestSuite/test_parsing >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
