@@ -27,6 +27,20 @@ using countdown_model::State;
 
 namespace {
 
+// AddressSanitizer holds freed memory back in quarantine, so resident
+// memory says nothing about leaks there (the sanitizer reports those itself).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memoryIsMeaningful = false;
+#else
+constexpr bool memoryIsMeaningful = true;
+#endif
+#else
+constexpr bool memoryIsMeaningful = true;
+#endif
+
 constexpr int deskSize = 20;
 constexpr qint64 ticksPerDay = 345600;
 constexpr qint64 ticksPerHour = 14400;
@@ -275,6 +289,8 @@ void TestLongRun::aDayOnABusyDesk()
     // 1 KiB per card made: memory Qt allocates when a card's line edits are
     // restyled as the card joins the desk, and releases only with the window.
     QVERIFY(warmKib > 0 && endKib > 0);
+    if (!memoryIsMeaningful)
+        return;
     QVERIFY2(endKib - warmKib <= 4096,
              qPrintable(QStringLiteral("grew by %1 KiB").arg(endKib - warmKib)));
 }
