@@ -284,14 +284,13 @@ void TestLongRun::aDayOnABusyDesk()
     for (const char *colour : {"#0af", "#ff0", "#f80", "#f00", "#111", "#00ff88", "#ffffff"})
         QVERIFY2(seen.colours.value(QLatin1String(colour)) >= 10 * hours, colour);
 
-    // A card that leaked whole would cost tens of KiB, so a day of them
-    // would be far beyond this. The allowance covers a slow growth of about
-    // 1 KiB per card made: memory Qt allocates when a card's line edits are
-    // restyled as the card joins the desk, and releases only with the window.
+    // Some 2,800 cards come and go over the day: a card that left even a few
+    // hundred bytes behind would pass this allowance, which is there for the
+    // allocator's own slack.
     QVERIFY(warmKib > 0 && endKib > 0);
     if (!memoryIsMeaningful)
         return;
-    QVERIFY2(endKib - warmKib <= 4096,
+    QVERIFY2(endKib - warmKib <= 1024,
              qPrintable(QStringLiteral("grew by %1 KiB").arg(endKib - warmKib)));
 }
 

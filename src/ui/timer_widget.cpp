@@ -248,6 +248,20 @@ QPushButton:hover {
     ensurePolished();
 }
 
+TimerWidget::~TimerWidget()
+{
+    // Qt's style-sheet engine caches what it works out for a combo box's edit
+    // field under the field's address, but does not count the field as a
+    // styled widget of its own, so it never drops that entry when the field
+    // is destroyed: every card would leave a few hundred bytes behind per
+    // picker for the rest of the run. A sheet of the field's own (with no
+    // rules, and too late to be seen) makes the engine adopt the field, and
+    // then it forgets the field together with the field.
+    for (QComboBox *picker : {hourCombo, minuteCombo, secondCombo})
+        if (QLineEdit *edit = picker->lineEdit())
+            edit->setStyleSheet(QStringLiteral(" "));
+}
+
 QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
 {
     auto *picker = new Picker(this);

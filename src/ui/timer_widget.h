@@ -23,6 +23,7 @@ class TimerWidget : public QFrame {
 
 public:
     TimerWidget();
+    ~TimerWidget() override;
 
     // The card's own update(now, current_second) hides QWidget::update().
     using QWidget::update;
