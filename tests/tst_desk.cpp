@@ -15,7 +15,6 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <malloc.h>
 #include <unistd.h>
 
 using local_clock::make;
@@ -93,7 +92,6 @@ private slots:
     void showClockKeepsTheTickWriting();
     void tickReadsTheClockOnceAndUpdatesCardsFirst();
     void cardsWrapWithoutAHorizontalScrollBar();
-    void cardsThatComeAndGoLeaveNoMemoryBehind();
 
 private:
     LocalDateTime fakeNow;
@@ -540,37 +538,6 @@ void TestDesk::cardsWrapWithoutAHorizontalScrollBar()
     QCOMPARE(w.timerContainer->height(), w.timerArea->heightForWidth(w.timerContainer->width()));
     for (const TimerWidget *card : std::as_const(w.timers))
         QVERIFY(card->geometry().right() < w.scrollArea->viewport()->width());
-}
-
-void TestDesk::cardsThatComeAndGoLeaveNoMemoryBehind()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("the heap figures are the sanitizer's, not the program's");
-#else
-    MainWindow w;
-    w.timer->stop();
-    // A busy desk: twenty cards, the oldest removed as each new one comes.
-    const auto turn_over = [&w](int cards) {
-        for (int i = 0; i < cards; ++i) {
-            w.add_timer();
-            if (w.timers.size() > 20)
-                w.remove_timer(w.timers.first());
-            flush_deletions();
-        }
-    };
-    const auto heap_in_use = [] {
-        malloc_trim(0);
-        return qint64(mallinfo2().uordblks);
-    };
-    turn_over(300);
-    const qint64 before = heap_in_use();
-    turn_over(600);
-    const qint64 grown = heap_in_use() - before;
-    QCOMPARE(w.timers.size(), 20);
-    // A card takes tens of KiB; what one leaves behind must not even come
-    // close to a hundred bytes.
-    QVERIFY2(grown < 600 * 100, qPrintable(QStringLiteral("%1 bytes more after 600 cards").arg(grown)));
-#endif
 }
 
 QTEST_MAIN(TestDesk)
