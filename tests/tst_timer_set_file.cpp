@@ -760,7 +760,14 @@ void TstTimerSetFile::survivesDeepNestingAndLargeInput()
     QVERIFY(wide);
     QVERIFY(wide->settings.lock_desk);
 
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // A quadratic reader would take minutes here; a linear one well under a
+    // second, several times that under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 budgetMs = 20000;
+#else
+    const qint64 budgetMs = 5000;
+#endif
+    QVERIFY2(clock.elapsed() < budgetMs, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TstTimerSetFile)
