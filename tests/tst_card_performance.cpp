@@ -1,11 +1,15 @@
 #include "local_clock.h"
+#include "main_window.h"
 #include "ui/timer_widget.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -50,6 +54,9 @@ private slots:
     void identical_update_installs_nothing();
     void picker_edit_field_matches_stock_combo_data();
     void picker_edit_field_matches_stock_combo();
+    void border_change_matches_full_restyle_data();
+    void border_change_matches_full_restyle();
+    void border_change_leaves_the_inside_alone();
     void first_show_polishes_nothing_again();
     void tab_order_follows_the_rows();
 };
@@ -151,8 +158,165 @@ void TestCardPerformance::identical_update_installs_nothing()
     const LocalDateTime late = base + seconds{41};
     card.update(late, local_clock::current_second(late));
     QCOMPARE(card.counter->text(), QStringLiteral("00:00:20"));
-    QVERIFY(cardRestyles.count > 0);
+    QVERIFY(card.styleSheet() != sheet);
+    QVERIFY(card.styleSheet().contains(QStringLiteral("border: 2px solid #ff0;")));
     QVERIFY(counterRestyles.count > 0);
+}
+
+namespace {
+
+// The part of the window's backing store under `w`: what the screen shows of
+// it after the partial repaints so far (grab() would paint it afresh).
+// Runs the events that are due, also those that running them posts (a
+// relayout posts the repaint it needs).
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QImage on_screen(QWidget *w)
+{
+    QWidget *window = w->window();
+    const QImage all = window->screen()->grabWindow(window->winId()).toImage();
+    return all.copy(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void TestCardPerformance::border_change_matches_full_restyle_data()
+{
+    QTest::addColumn<QStringList>("colors");
+    QTest::addColumn<bool>("paintBetween");
+    QTest::addColumn<bool>("hiddenMeanwhile");
+
+    QTest::newRow("blue to yellow") << QStringList{"#0af", "#ff0"} << true << false;
+    QTest::newRow("thresholds down to red")
+        << QStringList{"#0af", "#ff0", "#f80", "#f00"} << true << false;
+    QTest::newRow("zero-second blink") << QStringList{"#f00", "#111", "#f00", "#111"} << true << false;
+    QTest::newRow("overtime blink")
+        << QStringList{"#f00", "#00ff88", "#ffffff", "#00ff88", "#ffffff"} << true << false;
+    QTest::newRow("changes between two paints") << QStringList{"#0af", "#f00", "#111", "#ff0"} << false
+                                                << false;
+    QTest::newRow("changes while hidden") << QStringList{"#0af", "#f00", "#00ff88"} << true << true;
+}
+
+// From one border colour to the next only the card's border is restyled and
+// repainted. What the screen shows must be exactly what a full restyle of a
+// twin card (every widget polished again, all repainted) shows.
+void TestCardPerformance::border_change_matches_full_restyle()
+{
+    QFETCH(QStringList, colors);
+    QFETCH(bool, paintBetween);
+    QFETCH(bool, hiddenMeanwhile);
+
+    MainWindow desk;
+    desk.timer->stop();
+    desk.resize(900, 600);
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    desk.add_timer();
+    desk.add_timer();
+    TimerWidget *card = desk.timers.at(0);
+    TimerWidget *twin = desk.timers.at(1);
+    // The twin goes the whole way first: the first state sheet, then the last
+    // one, installed once more so that Qt re-polishes the card and everything
+    // inside and repaints it all.
+    twin->set_border_color(colors.constFirst());
+    twin->set_border_color(colors.constLast());
+    twin->setStyleSheet(twin->styleSheet());
+    // The card's first state sheet changes its size, as the twin's did.
+    card->set_border_color(colors.constFirst());
+    settle();
+    QCOMPARE(card->size(), twin->size());
+
+    QImage before;
+    for (qsizetype i = 1; i < colors.size(); ++i) {
+        if (hiddenMeanwhile && i == 1)
+            card->hide();
+        if (i == colors.size() - 1)
+            before = on_screen(card);
+        card->set_border_color(colors.at(i));
+        if (paintBetween)
+            settle();
+    }
+    if (hiddenMeanwhile)
+        card->show();
+    settle();
+
+    QVERIFY(card->styleSheet().contains(QStringLiteral("border: 2px solid %1;").arg(colors.constLast())));
+    const QImage shown = on_screen(card);
+    QCOMPARE(shown, on_screen(twin));
+    if (!hiddenMeanwhile)
+        QVERIFY2(shown != before, "the last colour change must show");
+}
+
+// A border change reaches neither the widgets inside the card nor, for a
+// repaint, anything but the card's edge; the first state sheet, which changes
+// the fields' padding and the pickers' buttons, does restyle them.
+void TestCardPerformance::border_change_leaves_the_inside_alone()
+{
+    MainWindow desk;
+    desk.timer->stop();
+    desk.resize(900, 600);
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    desk.add_timer();
+    TimerWidget *card = desk.timers.at(0);
+    settle();
+
+    const QList<QWidget *> inside = card->findChildren<QWidget *>();
+    QList<EventCounter *> restyles, paints;
+    for (QWidget *w : inside) {
+        restyles.append(new EventCounter(w, QEvent::StyleChange));
+        paints.append(new EventCounter(w, QEvent::Paint));
+    }
+    auto count = [](const QList<EventCounter *> &counters) {
+        int n = 0;
+        for (const EventCounter *c : counters)
+            n += c->count;
+        return n;
+    };
+
+    card->set_border_color(QStringLiteral("#0af"));
+    settle();
+    QVERIFY(count(restyles) > 0);
+    QVERIFY(count(paints) > 0);
+    for (EventCounter *c : restyles + paints)
+        c->count = 0;
+
+    QRegion painted;
+    class PaintRegion : public QObject {
+    public:
+        explicit PaintRegion(QRegion &region) : region(region) {}
+        QRegion &region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } paintRegion(painted);
+    card->installEventFilter(&paintRegion);
+
+    for (const char *color : {"#ff0", "#f00", "#111", "#00ff88"}) {
+        card->set_border_color(QString::fromLatin1(color));
+        settle();
+    }
+    card->removeEventFilter(&paintRegion);
+    QCOMPARE(count(restyles), 0);
+    QCOMPARE(count(paints), 0);
+    QVERIFY(!painted.isEmpty());
+    // The edge: 2 px along the sides and the 8 x 8 corners.
+    const QRect inner = card->rect().adjusted(8, 8, -8, -8);
+    QVERIFY(!painted.intersects(inner));
+    QVERIFY(!painted.intersects(card->rect().adjusted(2, 2, -2, -2).adjusted(8, 0, -8, 0)));
+    QVERIFY(!painted.intersects(card->rect().adjusted(2, 2, -2, -2).adjusted(0, 8, 0, -8)));
+    qDeleteAll(restyles);
+    qDeleteAll(paints);
 }
 
 void TestCardPerformance::picker_edit_field_matches_stock_combo_data()
@@ -178,10 +342,10 @@ void TestCardPerformance::picker_edit_field_matches_stock_combo()
     QVERIFY(QTest::qWaitForWindowExposed(&card));
     if (!border.isEmpty() && !beforeShow) {
         card.set_border_color(QStringLiteral("#0af"));
-        QCoreApplication::processEvents();
+        settle();
         card.set_border_color(border);
     }
-    QCoreApplication::processEvents();
+    settle();
     QVERIFY(card.findChildren<QAbstractItemView *>().isEmpty());
 
     // A stock editable combo box of the same size under a frame with the same sheet.
@@ -197,7 +361,7 @@ void TestCardPerformance::picker_edit_field_matches_stock_combo()
     reference.resize(100, 50);
     reference.show();
     QVERIFY(QTest::qWaitForWindowExposed(&reference));
-    QCoreApplication::processEvents();
+    settle();
 
     for (QComboBox *picker : {card.hourCombo, card.minuteCombo, card.secondCombo}) {
         QCOMPARE(picker->size(), stock->size());

@@ -1,5 +1,6 @@
 #include "timer_widget.h"
 
+#include "edge_restyle.h"
 #include "modeswitchtime.h"
 
 #include <QComboBox>
@@ -328,8 +329,14 @@ QFrame#timerWidget QLineEdit, QFrame#timerWidget QComboBox {
                               .arg(color);
     // Updates come four times a second with mostly the same colour; an
     // identical sheet would only cost a re-polish of the whole card.
-    if (styleSheet() != sheet)
-        setStyleSheet(sheet);
+    if (styleSheet() != sheet) {
+        // From one such sheet to the next only the frame's border colour
+        // changes (2 px wide, 8 px corners), so neither the widgets inside
+        // nor anything but the border needs restyling.
+        const bool borderOnly = !borderSheet.isEmpty() && styleSheet() == borderSheet;
+        if (!borderOnly || !edge_restyle::replace_sheet(this, sheet, 2, 8))
+            setStyleSheet(sheet);
+    }
     borderColor = color;
     borderSheet = sheet;
 }
