@@ -43,15 +43,19 @@ bool replace_sheet(QWidget *widget, const QString &sheet, int edge, int corner)
     if (!d->extra)
         return false;
 
-    // What the engine holds for this widget (its parsed sheet, matched rules
-    // and render rules) goes with unpolish(); polish() then works from the
-    // new sheet. The widgets inside keep what they hold, which the caller
-    // says is unchanged. Re-polishing resets and sets the widget's palette,
-    // each of which would repaint the whole widget with all its children;
-    // updates stay off meanwhile, as the palette comes out the same.
-    widget->setAttribute(Qt::WA_UpdatesDisabled, true);
-    style->unpolish(widget);
+    // polish() drops what the engine holds for the widget (its parsed sheet,
+    // matched rules and render rules) and works from the sheet stored now,
+    // provided the engine holds the widget's rules at all; asking for a metric
+    // makes sure of that (it works them out unless they are held). The
+    // widgets inside keep what they hold, which the caller vouches is
+    // unchanged. (unpolish() would do the same at twice the cost: it parses
+    // the old sheet once more on the way out.) Re-polishing resets and sets
+    // the widget's palette, each of which would repaint the whole widget with
+    // all its children; updates stay off meanwhile, as the palette comes out
+    // the same.
+    style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
     d->extra->styleSheet = sheet;
+    widget->setAttribute(Qt::WA_UpdatesDisabled, true);
     style->polish(widget);
     widget->setAttribute(Qt::WA_UpdatesDisabled, false);
     widget->update(edge_region(widget->rect(), edge, corner));
