@@ -4,6 +4,7 @@
 #include "timer_set_file.h"
 #include "ui/modeswitchtime.h"
 #include "ui/settings_menu.h"
+#include "ui/sheet_shortcuts.h"
 #include "ui/timer_widget.h"
 
 #include <QCoreApplication>
@@ -237,10 +238,13 @@ void MainWindow::attach_card(TimerWidget *card)
 {
     card->auto_delete = settings.auto_delete;
     card->auto_delete_delay = settings.auto_delete_delay;
-    card->modeSwitch->setVisible(settings.timer_mode_shown());
     connect(card, &TimerWidget::delete_requested, this, &MainWindow::remove_timer);
     timers.append(card);
-    timerArea->addWidget(card);
+    // A new card is not polished yet, and is polished once, when it is first
+    // shown; showing a widget inside it before it joins the desk would polish
+    // that widget, which makes Qt re-polish the whole card as it joins.
+    sheet_shortcuts::reparent_unpolished(card, [this, card] { timerArea->addWidget(card); });
+    card->modeSwitch->setVisible(settings.timer_mode_shown());
     card->set_locked(settings.lock_desk);
 }
 

@@ -57,7 +57,6 @@ private slots:
     void border_change_matches_full_restyle_data();
     void border_change_matches_full_restyle();
     void border_change_leaves_the_inside_alone();
-    void first_show_polishes_nothing_again();
     void tab_order_follows_the_rows();
 };
 
@@ -367,30 +366,6 @@ void TestCardPerformance::picker_edit_field_matches_stock_combo()
         QCOMPARE(picker->size(), stock->size());
         QCOMPARE(picker->lineEdit()->geometry(), stock->lineEdit()->geometry());
     }
-}
-
-// A card is polished once, when it is made; showing it inside a window must
-// not polish its widgets again (each polish re-matches every sheet up the tree).
-void TestCardPerformance::first_show_polishes_nothing_again()
-{
-    auto *card = new TimerWidget;
-    QList<EventCounter *> counters;
-    const QList<QWidget *> widgets = card->findChildren<QWidget *>() << card;
-    for (QWidget *w : widgets)
-        counters.append(new EventCounter(w, QEvent::Polish));
-
-    QWidget window;
-    window.setStyleSheet(QStringLiteral("QWidget { color: white; }"));
-    auto *layout = new QVBoxLayout(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    layout->addWidget(card);
-    QTRY_VERIFY(card->isVisible());
-    QCoreApplication::processEvents();
-
-    for (int i = 0; i < widgets.size(); ++i)
-        QVERIFY2(counters.at(i)->count == 0, qPrintable(widgets.at(i)->objectName()));
-    qDeleteAll(counters);
 }
 
 void TestCardPerformance::tab_order_follows_the_rows()

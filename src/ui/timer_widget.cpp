@@ -1,6 +1,6 @@
 #include "timer_widget.h"
 
-#include "edge_restyle.h"
+#include "sheet_shortcuts.h"
 #include "modeswitchtime.h"
 
 #include <QComboBox>
@@ -243,10 +243,6 @@ QPushButton:hover {
     layout->addLayout(counterRow);
 
     setLayout(layout);
-    // Polished here, against the card's sheet alone, a card is not polished
-    // again when it is first shown deep inside the desk, where matching each
-    // child's rules walks every ancestor's sheet.
-    ensurePolished();
 }
 
 TimerWidget::~TimerWidget()
@@ -334,7 +330,7 @@ QFrame#timerWidget QLineEdit, QFrame#timerWidget QComboBox {
         // changes (2 px wide, 8 px corners), so neither the widgets inside
         // nor anything but the border needs restyling.
         const bool borderOnly = !borderSheet.isEmpty() && styleSheet() == borderSheet;
-        if (!borderOnly || !edge_restyle::replace_sheet(this, sheet, 2, 8))
+        if (!borderOnly || !sheet_shortcuts::replace_edge_sheet(this, sheet, 2, 8))
             setStyleSheet(sheet);
     }
     borderColor = color;

@@ -1,12 +1,15 @@
-#include "edge_restyle.h"
+#include "sheet_shortcuts.h"
 
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
 #include <QtWidgets/private/qwidget_p.h>
 
-namespace edge_restyle {
+#include <utility>
+
+namespace sheet_shortcuts {
 namespace {
 
 // The sheet is stored through Qt's private widget data, whose layout belongs
@@ -31,7 +34,7 @@ QRegion edge_region(const QRect &r, int edge, int corner)
 
 } // namespace
 
-bool replace_sheet(QWidget *widget, const QString &sheet, int edge, int corner)
+bool replace_edge_sheet(QWidget *widget, const QString &sheet, int edge, int corner)
 {
     if (!same_qt_as_built() || !widget->testAttribute(Qt::WA_WState_Polished)
         || !widget->testAttribute(Qt::WA_StyleSheet) || !widget->updatesEnabled())
@@ -62,4 +65,31 @@ bool replace_sheet(QWidget *widget, const QString &sheet, int edge, int corner)
     return true;
 }
 
-} // namespace edge_restyle
+void reparent_unpolished(QWidget *widget, const std::function<void()> &reparent)
+{
+    QList<QWidget *> widgets = widget->findChildren<QWidget *>();
+    widgets.prepend(widget);
+    bool polished = false;
+    QList<QWidgetPrivate *> sheeted;
+    for (QWidget *w : std::as_const(widgets)) {
+        QWidgetPrivate *d = QWidgetPrivate::get(w);
+        polished = polished || d->polished;
+        if (d->extra && !d->extra->styleSheet.isEmpty())
+            sheeted.append(d);
+    }
+    if (!same_qt_as_built() || polished || sheeted.isEmpty()) {
+        reparent();
+        return;
+    }
+    // Without sheets of their own the widget and the widgets inside only take
+    // on the new parent's style, unpolished as they are. Their sheets are
+    // back before anything polishes them.
+    QStringList sheets;
+    for (QWidgetPrivate *d : std::as_const(sheeted))
+        sheets.append(std::exchange(d->extra->styleSheet, QString()));
+    reparent();
+    for (qsizetype i = 0; i < sheeted.size(); ++i)
+        sheeted.at(i)->extra->styleSheet = sheets.at(i);
+}
+
+} // namespace sheet_shortcuts
