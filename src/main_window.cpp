@@ -246,6 +246,25 @@ void MainWindow::attach_card(TimerWidget *card)
     sheet_shortcuts::reparent_unpolished(card, [this, card] { timerArea->addWidget(card); });
     card->modeSwitch->setVisible(settings.timer_mode_shown());
     card->set_locked(settings.lock_desk);
+
+    // Qt shows a card that joins the visible desk later, from the event
+    // queue, and lays out the whole desk before it shows each one: cards that
+    // join in a run (a file opened, several added before the desk runs its
+    // events) would lay out the desk once per card. The layout waits, off,
+    // until the queue has shown the last card of the run, and runs once,
+    // before anything is painted (painting waits behind the queue).
+    timerArea->setEnabled(false);
+    const std::uint64_t join = ++joins;
+    QMetaObject::invokeMethod(
+        this,
+        [this, join] {
+            if (join != joins)
+                return;
+            timerArea->setEnabled(true);
+            timerArea->invalidate();
+            timerArea->activate();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::add_timer()

@@ -88,4 +88,7 @@ private:
 
     // Counts removals, so the tick re-checks membership only when one happened.
     std::uint64_t removals = 0;
+    // Counts cards joining the desk; the desk is laid out after the last of a
+    // run of them.
+    std::uint64_t joins = 0;
 };
