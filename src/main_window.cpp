@@ -241,10 +241,12 @@ void MainWindow::attach_card(TimerWidget *card)
     connect(card, &TimerWidget::delete_requested, this, &MainWindow::remove_timer);
     timers.append(card);
     // A new card is not polished yet, and is polished once, when it is first
-    // shown; showing a widget inside it before it joins the desk would polish
-    // that widget, which makes Qt re-polish the whole card as it joins.
-    sheet_shortcuts::reparent_unpolished(card, [this, card] { timerArea->addWidget(card); });
-    card->modeSwitch->setVisible(settings.timer_mode_shown());
+    // shown. Showing a widget inside it before then would polish that widget
+    // (which makes Qt re-polish the whole card as it joins the desk); the
+    // mode switch is shown already unless hidden here.
+    sheet_shortcuts::add_unpolished(timerArea, card);
+    if (card->modeSwitch->isVisibleTo(card) != settings.timer_mode_shown())
+        card->modeSwitch->setVisible(settings.timer_mode_shown());
     card->set_locked(settings.lock_desk);
 
     // Qt shows a card that joins the visible desk later, from the event
@@ -252,7 +254,10 @@ void MainWindow::attach_card(TimerWidget *card)
     // join in a run (a file opened, several added before the desk runs its
     // events) would lay out the desk once per card. The layout waits, off,
     // until the queue has shown the last card of the run, and runs once,
-    // before anything is painted (painting waits behind the queue).
+    // before anything is painted (painting waits behind the queue). A desk
+    // not shown yet lays out its cards once anyway, as it is shown.
+    if (!timerContainer->isVisible())
+        return;
     timerArea->setEnabled(false);
     const std::uint64_t join = ++joins;
     QMetaObject::invokeMethod(

@@ -2,9 +2,11 @@
 #include "flow_layout.h"
 #include "main_window.h"
 #include "ui/modeswitchtime.h"
+#include "ui/sheet_shortcuts.h"
 #include "ui/timer_widget.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,8 +51,11 @@ QImage on_screen(QWidget *w)
 {
     QWidget *window = w->window();
     const QImage all = window->screen()->grabWindow(window->winId()).toImage();
-    return all.copy(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))
-        .convertToFormat(QImage::Format_RGB32);
+    // The grab is in device pixels.
+    const qreal ratio = window->devicePixelRatioF();
+    const QRectF logical(w->mapTo(window, QPoint(0, 0)), w->size());
+    const QRect device(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
+    return all.copy(device).convertToFormat(QImage::Format_RGB32);
 }
 
 // A card made the desk's way, except that a widget inside it is polished
@@ -91,6 +96,9 @@ private slots:
     void each_widget_polished_once();
     void looks_as_a_card_repolished_on_joining_data();
     void looks_as_a_card_repolished_on_joining();
+    void laid_out_when_a_hidden_desk_is_shown();
+    void any_parent_styles_it_as_qt_would_data();
+    void any_parent_styles_it_as_qt_would();
 };
 
 void TestCardJoining::each_widget_polished_once_data()
@@ -182,7 +190,81 @@ void TestCardJoining::looks_as_a_card_repolished_on_joining()
     QCOMPARE(card->counter->font(), twin->counter->font());
     QCOMPARE(card->hourCombo->lineEdit()->palette(), twin->hourCombo->lineEdit()->palette());
     QCOMPARE(card->startButton->palette(), twin->startButton->palette());
-    QCOMPARE(on_screen(card), on_screen(twin));
+    // The picture against the same card once Qt has re-polished it and all
+    // inside it in place (the twin sits elsewhere, which at a fractional scale
+    // shifts its antialiasing).
+    const QImage shown = on_screen(card);
+    card->setStyleSheet(card->styleSheet());
+    settle();
+    QCOMPARE(shown, on_screen(card));
+    if (desk.devicePixelRatioF() == 1.0)
+        QCOMPARE(shown, on_screen(twin));
+}
+
+// Cards added before the desk is shown are in place as soon as it is shown,
+// before any event runs (a synchronous grab, say).
+void TestCardJoining::laid_out_when_a_hidden_desk_is_shown()
+{
+    MainWindow desk;
+    desk.timer->stop();
+    desk.resize(900, 600);
+    for (int i = 0; i < 3; ++i)
+        desk.add_timer();
+    desk.show();
+    const QRect first = desk.timers.at(0)->geometry();
+    QVERIFY(first.width() < 400);
+    for (int i = 1; i < 3; ++i)
+        QVERIFY2(!desk.timers.at(i)->geometry().intersects(first), qPrintable(QString::number(i)));
+}
+
+void TestCardJoining::any_parent_styles_it_as_qt_would_data()
+{
+    QTest::addColumn<QString>("parentSheet");
+    QTest::addColumn<bool>("parentStyle");
+
+    QTest::newRow("parent with a sheet") << QStringLiteral("QWidget { color: #0f0; }") << false;
+    QTest::newRow("parent without a sheet") << QString() << false;
+    QTest::newRow("parent with a sheet and a style of its own")
+        << QStringLiteral("QWidget { color: #0f0; }") << true;
+}
+
+// Joining unpolished gives a card the same style, fonts, palettes and look as
+// Qt's own way, whatever the parent is styled by.
+void TestCardJoining::any_parent_styles_it_as_qt_would()
+{
+    QFETCH(QString, parentSheet);
+    QFETCH(bool, parentStyle);
+
+    // Outlives the window that uses it.
+    QScopedPointer<QStyle> ownStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QWidget window;
+    window.resize(700, 300);
+    if (parentStyle)
+        window.setStyle(ownStyle.data());
+    window.setStyleSheet(parentSheet);
+    auto *layout = new QHBoxLayout(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto *card = new TimerWidget;
+    sheet_shortcuts::add_unpolished(layout, card);
+    auto *twin = new TimerWidget;
+    layout->addWidget(twin);
+    settle();
+
+    QCOMPARE(card->style()->metaObject()->className(), twin->style()->metaObject()->className());
+    QCOMPARE(card->name->style()->metaObject()->className(),
+             twin->name->style()->metaObject()->className());
+    QCOMPARE(card->name->font(), twin->name->font());
+    QCOMPARE(card->name->palette(), twin->name->palette());
+    QCOMPARE(card->counter->font(), twin->counter->font());
+    QCOMPARE(card->counter->palette(), twin->counter->palette());
+    QCOMPARE(card->startButton->palette(), twin->startButton->palette());
+    QCOMPARE(card->size(), twin->size());
+    const QImage shown = on_screen(card);
+    card->setStyleSheet(card->styleSheet());
+    settle();
+    QCOMPARE(shown, on_screen(card));
 }
 
 QTEST_MAIN(TestCardJoining)

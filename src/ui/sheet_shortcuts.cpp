@@ -1,5 +1,6 @@
 #include "sheet_shortcuts.h"
 
+#include <QLayout>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <QtWidgets/private/qwidget_p.h>
 
+#include <cmath>
 #include <utility>
 
 namespace sheet_shortcuts {
@@ -61,35 +63,45 @@ bool replace_edge_sheet(QWidget *widget, const QString &sheet, int edge, int cor
     widget->setAttribute(Qt::WA_UpdatesDisabled, true);
     style->polish(widget);
     widget->setAttribute(Qt::WA_UpdatesDisabled, false);
-    widget->update(edge_region(widget->rect(), edge, corner));
+    // At a fractional scale the edge's outermost device pixels straddle the
+    // logical ones, and a repaint of the logical edge alone would miss some.
+    const qreal ratio = widget->devicePixelRatioF();
+    if (ratio == std::floor(ratio))
+        widget->update(edge_region(widget->rect(), edge, corner));
+    else
+        widget->update();
     return true;
 }
 
-void reparent_unpolished(QWidget *widget, const std::function<void()> &reparent)
+void add_unpolished(QLayout *layout, QWidget *widget)
 {
     QList<QWidget *> widgets = widget->findChildren<QWidget *>();
     widgets.prepend(widget);
     bool polished = false;
-    QList<QWidgetPrivate *> sheeted;
+    QList<QWidget *> sheeted;
     for (QWidget *w : std::as_const(widgets)) {
         QWidgetPrivate *d = QWidgetPrivate::get(w);
         polished = polished || d->polished;
         if (d->extra && !d->extra->styleSheet.isEmpty())
-            sheeted.append(d);
+            sheeted.append(w);
     }
-    if (!same_qt_as_built() || polished || sheeted.isEmpty()) {
-        reparent();
+    // With its sheets set aside, the widget would join a parent that is not
+    // styled by sheets under that parent's plain style, and stay there.
+    QWidget *parent = layout->parentWidget();
+    const bool parentStyled = parent && parent->style()->inherits("QStyleSheetStyle");
+    if (!same_qt_as_built() || polished || sheeted.isEmpty() || !parentStyled) {
+        layout->addWidget(widget);
         return;
     }
     // Without sheets of their own the widget and the widgets inside only take
     // on the new parent's style, unpolished as they are. Their sheets are
     // back before anything polishes them.
     QStringList sheets;
-    for (QWidgetPrivate *d : std::as_const(sheeted))
-        sheets.append(std::exchange(d->extra->styleSheet, QString()));
-    reparent();
+    for (QWidget *w : std::as_const(sheeted))
+        sheets.append(std::exchange(QWidgetPrivate::get(w)->extra->styleSheet, QString()));
+    layout->addWidget(widget);
     for (qsizetype i = 0; i < sheeted.size(); ++i)
-        sheeted.at(i)->extra->styleSheet = sheets.at(i);
+        QWidgetPrivate::get(sheeted.at(i))->extra->styleSheet = sheets.at(i);
 }
 
 } // namespace sheet_shortcuts

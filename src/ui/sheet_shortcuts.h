@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+class QLayout;
 class QString;
 class QWidget;
 
@@ -9,7 +8,7 @@ class QWidget;
 // desk's cards. Both reach into Qt's private widget data, so each checks that
 // the Qt library running is the one the program was built against and, where
 // it cannot take the shortcut, does nothing (replace_edge_sheet returns false)
-// or takes Qt's own way (reparent_unpolished).
+// or takes Qt's own way (add_unpolished).
 namespace sheet_shortcuts {
 
 // Installs `sheet` on `widget` in place of its current sheet, for the case the
@@ -27,14 +26,15 @@ namespace sheet_shortcuts {
 // caller then installs the sheet with setStyleSheet().
 bool replace_edge_sheet(QWidget *widget, const QString &sheet, int edge, int corner);
 
-// Runs `reparent`, which gives `widget` a new parent (adding it to a layout,
-// say). Qt re-polishes a widget with a sheet of its own, with every widget
+// Adds `widget` to `layout`, which gives it the layout's widget as its new
+// parent. Qt re-polishes a widget with a sheet of its own, with every widget
 // inside it, whenever it gets a new parent, and so each widget inside with a
 // sheet of its own, even when none of them was ever polished: but such
 // widgets are polished anyway before they are first shown, in their new
-// place. Where neither `widget` nor any widget inside it is polished yet,
-// those re-polishes are left out; the widgets still take on the new parent's
-// style as Qt's way would give it them.
-void reparent_unpolished(QWidget *widget, const std::function<void()> &reparent);
+// place. Where neither `widget` nor any widget inside it is polished yet, and
+// the new parent is styled by sheets, those re-polishes are left out; the
+// widgets still take on the new parent's style as Qt's way would give it
+// them.
+void add_unpolished(QLayout *layout, QWidget *widget);
 
 } // namespace sheet_shortcuts
