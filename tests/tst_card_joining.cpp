@@ -1,9 +1,11 @@
-#include "local_clock.h"
 #include "flow_layout.h"
+#include "local_clock.h"
 #include "main_window.h"
 #include "ui/modeswitchtime.h"
 #include "ui/sheet_shortcuts.h"
 #include "ui/timer_widget.h"
+
+#include "desk_screen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,24 +41,6 @@ public:
 
 CountingStyle *counting = nullptr;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-QImage on_screen(QWidget *w)
-{
-    QWidget *window = w->window();
-    const QImage all = window->screen()->grabWindow(window->winId()).toImage();
-    // The grab is in device pixels.
-    const qreal ratio = window->devicePixelRatioF();
-    const QRectF logical(w->mapTo(window, QPoint(0, 0)), w->size());
-    const QRect device(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
-    return all.copy(device).convertToFormat(QImage::Format_RGB32);
-}
 
 // A card made the desk's way, except that a widget inside it is polished
 // before it joins: Qt then re-polishes the whole card as it joins the desk.
@@ -164,10 +148,7 @@ void TestCardJoining::looks_as_a_card_repolished_on_joining()
     QFETCH(QString, border);
 
     MainWindow desk;
-    desk.timer->stop();
-    desk.resize(900, 600);
-    desk.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    QVERIFY(show_still_desk(desk));
     desk.settings.lock_desk = locked;
     desk.settings.show_timer_mode = modeShown;
 

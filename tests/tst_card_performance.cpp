@@ -2,6 +2,8 @@
 #include "main_window.h"
 #include "ui/timer_widget.h"
 
+#include "desk_screen.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -165,33 +167,6 @@ void TestCardPerformance::identical_update_installs_nothing()
     QVERIFY(counterRestyles.count > 0);
 }
 
-namespace {
-
-// The part of the window's backing store under `w`: what the screen shows of
-// it after the partial repaints so far (grab() would paint it afresh).
-// Runs the events that are due, also those that running them posts (a
-// relayout posts the repaint it needs).
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-QImage on_screen(QWidget *w)
-{
-    QWidget *window = w->window();
-    const QImage all = window->screen()->grabWindow(window->winId()).toImage();
-    // The grab is in device pixels.
-    const qreal ratio = window->devicePixelRatioF();
-    const QRectF logical(w->mapTo(window, QPoint(0, 0)), w->size());
-    const QRect device(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
-    return all.copy(device).convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
-
 void TestCardPerformance::border_change_matches_full_restyle_data()
 {
     QTest::addColumn<QStringList>("colors");
@@ -221,10 +196,7 @@ void TestCardPerformance::border_change_matches_full_restyle()
     QFETCH(bool, hiddenMeanwhile);
 
     MainWindow desk;
-    desk.timer->stop();
-    desk.resize(900, 600);
-    desk.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    QVERIFY(show_still_desk(desk));
     desk.add_timer();
     desk.add_timer();
     settle();
@@ -263,10 +235,7 @@ void TestCardPerformance::border_change_matches_full_restyle()
 void TestCardPerformance::border_change_leaves_the_inside_alone()
 {
     MainWindow desk;
-    desk.timer->stop();
-    desk.resize(900, 600);
-    desk.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    QVERIFY(show_still_desk(desk));
     desk.add_timer();
     TimerWidget *card = desk.timers.at(0);
     settle();
