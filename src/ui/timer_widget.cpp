@@ -1,7 +1,7 @@
 #include "timer_widget.h"
 
-#include "sheet_shortcuts.h"
 #include "modeswitchtime.h"
+#include "sheet_shortcuts.h"
 
 #include <QComboBox>
 #include <QCompleter>
