@@ -1,5 +1,5 @@
 # Shortcuts for ./run.sh, ./test.sh and the benchmark.
-.PHONY: run test bench clean
+.PHONY: run test bench load clean
 
 run:
 	@./run.sh
@@ -10,6 +10,11 @@ test:
 bench:
 	@scripts/build.sh
 	@$${BUILD:-build}/bench/kelvo-bench
+
+# A desk of running cards left to run in real time: `make load ARGS="1000 20 mixed"`.
+load:
+	@scripts/build.sh
+	@$${BUILD:-build}/bench/kelvo-load $(ARGS)
 
 clean:
 	@rm -rf $${BUILD:-build}
