@@ -32,8 +32,37 @@
 #include <string>
 
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
+
+namespace {
+
+// Set in a writer once it may save; see write() below.
+bool paceWrites = false;
+
+} // namespace
+
+// The save writes the whole document with one write(), which the kernel copies
+// within a millisecond or so; on a busy machine the test may not get to look
+// at the temporary during it at all, and would never see it part-written. In
+// a writer this stands in for the C library's write(), which the save reaches
+// through Qt: a large write goes out as a slice of 64 KiB with a short pause
+// after it, and Qt writes on after the short count, as it must for any file.
+// The temporary so stays part-written long enough to be seen and killed so;
+// what is written, and in what order, does not change.
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    constexpr size_t slice = 64 * 1024;
+    const bool paced = paceWrites && size > slice;
+    const ssize_t written = ::syscall(SYS_write, fd, data, paced ? slice : size);
+    if (paced && written > 0) {
+        const timespec pause{0, 200'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return written;
+}
 
 namespace {
 
@@ -83,6 +112,7 @@ void say(const char *text)
     char go = 0;
     if (::read(goPipe, &go, 1) != 1)
         std::_Exit(1);
+    paceWrites = true;
     QString error;
     if (timer_set_file::write(path, bytes, &error))
         say("done\n");
