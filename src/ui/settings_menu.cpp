@@ -1,5 +1,7 @@
 #include "settings_menu.h"
 
+#include "version.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -388,7 +390,7 @@ void SettingsMenu::show_info_dialog()
         R"(<p>By using this application, you accept full responsibility for your usage.<br>)"
         R"(This tool is provided "as is" without warranty of any kind.</p>)"
         R"(<p>© 2026 The Kelvo Timers authors. All rights reserved.</p>)"
-        R"(<p>Version: 1.0.0</p><br>)"));
+        R"(<p>Version: )" KELVO_VERSION R"(</p><br>)"));
     text->setObjectName(QStringLiteral("infoText"));
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
