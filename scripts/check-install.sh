@@ -51,6 +51,8 @@ for prefix in /usr /opt/kelvo-timers; do
             fail "$png is not a $size x $size PNG: $(file -b "$png")"
     done
     gzip -t "$dest/share/man/man1/kelvo-timers.1.gz" || fail "the manual page is not gzip"
+    zcat "$dest/share/man/man1/kelvo-timers.1.gz" | head -n 1 | grep -qF "\"Kelvo Timers $KELVO_VERSION\"" ||
+        fail "the manual page's first line does not name version $KELVO_VERSION"
     # The manual page formats without a warning.
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$dest/share/man/man1/kelvo-timers.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"

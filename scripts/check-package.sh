@@ -36,6 +36,10 @@ awk '$6 !~ /\/$/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" { bad = 1; print }
      $6 ~ /\/$/ && $1 != "drwxr-xr-x" { bad = 1; print } END { exit bad }' <<<"$listing" ||
     fail "files or folders with unusual permissions"
 
+version=$(dpkg-deb -f "$deb" Version)
+[ "$version" = "$(dpkg-parsechangelog -l dist/debian/changelog -S Version)" ] ||
+    fail "the package is $version, dist/debian/changelog's last entry is not"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
