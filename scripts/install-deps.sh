@@ -3,6 +3,11 @@
 # that are missing, as root or through sudo. Extra groups on the command line:
 #   sanitize  the AddressSanitizer/UBSan runtimes of g++ (scripts/sanitize.sh)
 #   fuzz      clang 14 with libFuzzer and its symbolizer (scripts/fuzz.sh)
+#   package   the .deb and the checks of what is installed: dpkg-shlibdeps,
+#             file, lintian, desktop-file-validate, appstreamcli
+#             (scripts/package.sh, .ci/run)
+#   icons     rsvg-convert, to render the icon's PNGs (scripts/icons.sh)
+#   shots     a virtual display, input and capture for scripts/screenshots.sh
 set -euo pipefail
 
 packages=(
@@ -16,8 +21,11 @@ for group in "$@"; do
     case $group in
     sanitize) packages+=(libasan8 libubsan1 liblsan0) ;;
     fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+    package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    icons) packages+=(librsvg2-bin) ;;
+    shots) packages+=(xvfb xauth xdotool imagemagick) ;;
     *)
-        echo "install-deps.sh: unknown group '$group' (sanitize, fuzz)" >&2
+        echo "install-deps.sh: unknown group '$group' (sanitize, fuzz, package, icons, shots)" >&2
         exit 2
         ;;
     esac

@@ -472,11 +472,14 @@ void TestSettingsMenu::info_dialog_shows_texts_and_returns()
              QStringLiteral("By using this application, you accept full responsibility for your "
                             "usage.<br>"),
              QStringLiteral(R"(This tool is provided "as is" without warranty of any kind.</p>)"),
-             QStringLiteral("All rights reserved."),
+             QStringLiteral("© 2026 The Kelvo Timers authors.<br>"),
+             QStringLiteral("under the terms of the GNU General Public License, version 3 or (at "
+                            "your option) any later version."),
              QStringLiteral("<p>Version: 1.0.0</p><br>"),
          })
         QVERIFY2(text.contains(line), qPrintable(line));
-    QVERIFY(text.indexOf(QStringLiteral("All rights reserved.")) <
+    QVERIFY(!text.contains(QStringLiteral("All rights reserved")));
+    QVERIFY(text.indexOf(QStringLiteral("GNU General Public License")) <
             text.indexOf(QStringLiteral("Version: 1.0.0")));
     QVERIFY(!QApplication::activeModalWidget());
 }

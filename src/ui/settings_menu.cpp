@@ -389,7 +389,10 @@ void SettingsMenu::show_info_dialog()
         R"(All files remain your property and responsibility locally, on your device only.</p>)"
         R"(<p>By using this application, you accept full responsibility for your usage.<br>)"
         R"(This tool is provided "as is" without warranty of any kind.</p>)"
-        R"(<p>© 2026 The Kelvo Timers authors. All rights reserved.</p>)"
+        R"(<p>© 2026 The Kelvo Timers authors.<br>)"
+        R"(Kelvo Timers is free software: you can redistribute it and/or modify it under the )"
+        R"(terms of the GNU General Public License, version 3 or (at your option) any later )"
+        R"(version. It comes with no warranty.</p>)"
         R"(<p>Version: )" KELVO_VERSION R"(</p><br>)"));
     text->setObjectName(QStringLiteral("infoText"));
     text->setTextFormat(Qt::RichText);

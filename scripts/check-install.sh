@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Installs an already built tree (default build/) into temporary folders, once
+# under /usr and once under another prefix, and checks what was installed:
+# every file in its place, the icon's PNGs at their sizes, the desktop entry
+# with desktop-file-validate and the AppStream data with appstreamcli (alone,
+# and with the desktop entry it names).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh package
+build=${1:-${BUILD:-build}}
+id=io.github.kelvo.Timers
+sizes=(16 22 24 32 48 64 128 256 512)
+# The project's version, which the AppStream data must have a release for.
+KELVO_VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$KELVO_VERSION" ] || { echo "check-install: $build is not a configured build" >&2; exit 1; }
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() {
+    echo "check-install: $*" >&2
+    exit 1
+}
+
+for prefix in /usr /opt/kelvo-timers; do
+    dest=$root$prefix
+    DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
+
+    expected=(
+        "bin/kelvo-timers"
+        "share/applications/$id.desktop"
+        "share/metainfo/$id.metainfo.xml"
+        "share/icons/hicolor/scalable/apps/$id.svg"
+        "share/man/man1/kelvo-timers.1.gz"
+        "share/doc/kelvo-timers/copyright"
+    )
+    for size in "${sizes[@]}"; do
+        expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+    done
+    for file in "${expected[@]}"; do
+        [ -f "$dest/$file" ] || fail "$prefix/$file was not installed"
+    done
+    [ -x "$dest/bin/kelvo-timers" ] || fail "$prefix/bin/kelvo-timers is not executable"
+    # Nothing else: no headers, static libraries or test programs.
+    unexpected=$(cd "$dest" && find . -type f | sed 's|^\./||' | sort |
+        comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
+    [ -z "$unexpected" ] || fail "unexpected files under $prefix: $unexpected"
+
+    for size in "${sizes[@]}"; do
+        png=$dest/share/icons/hicolor/${size}x${size}/apps/$id.png
+        file -b "$png" | grep -q "PNG image data, $size x $size," ||
+            fail "$png is not a $size x $size PNG: $(file -b "$png")"
+    done
+    gzip -t "$dest/share/man/man1/kelvo-timers.1.gz" || fail "the manual page is not gzip"
+    zcat "$dest/share/man/man1/kelvo-timers.1.gz" | head -n 1 | grep -qF "\"Kelvo Timers $KELVO_VERSION\"" ||
+        fail "the manual page's first line does not name version $KELVO_VERSION"
+    # The manual page formats without a warning.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$dest/share/man/man1/kelvo-timers.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+
+    # Clean means no hint either (a hint names, for example, a category
+    # without its main one).
+    report=$(desktop-file-validate "$dest/share/applications/$id.desktop" 2>&1) ||
+        fail "desktop-file-validate: $report"
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+    metainfo=$dest/share/metainfo/$id.metainfo.xml
+    # Clean means no error, warning or information; only the pedantic note
+    # on the capital letter of the id, which the reverse-DNS name keeps.
+    report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+    ! grep -E '^[IWE]:' <<<"$report" || fail "appstreamcli reports the above"
+    for element in '<summary>' '<description>' '<screenshot type="default">' \
+        '<release version="'"$KELVO_VERSION"'"' '<content_rating type="oars-1.1"' \
+        '<launchable type="desktop-id">'"$id"'.desktop<' '<project_license>GPL-3.0-or-later<'; do
+        grep -qF "$element" "$metainfo" || fail "the AppStream data lack $element"
+    done
+done
+# The AppStream data and the desktop entry it launches, as a system installs them.
+appstreamcli validate-tree --no-net "$root"
+
+echo "check-install: installs under /usr and /opt/kelvo-timers are complete and valid"
