@@ -360,8 +360,14 @@ const QString fileFilter = QStringLiteral("Kelvo-Timers JSON (*.json)");
 
 void MainWindow::save_timers()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Kelvo-Timers"), QString(), fileFilter);
+    // A name without a suffix gets ".json", or the open dialog's filter would
+    // hide the file.
+    QFileDialog dialog(this, QStringLiteral("Save Kelvo-Timers"), QString(), fileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
     QString error;
@@ -416,6 +422,7 @@ bool MainWindow::load_timers_from(const QString &path)
     settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
     settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
     clock->setVisible(settings.show_clock);
+    settingsMenu->show_settings(settings);
 
     for (TimerWidget *card : std::as_const(timers)) {
         timerArea->removeWidget(card);
