@@ -1,4 +1,7 @@
+#include "app_id.h"
+#include "attention.h"
 #include "main_window.h"
+#include "notifier.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -6,8 +9,11 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
     MainWindow window;
+    Notifier notifier;
+    Attention attention(&window, &notifier);
     window.show();
     return app.exec();
 }

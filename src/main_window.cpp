@@ -248,6 +248,7 @@ void MainWindow::attach_card(TimerWidget *card)
     if (card->modeSwitch->isVisibleTo(card) != settings.timer_mode_shown())
         card->modeSwitch->setVisible(settings.timer_mode_shown());
     card->set_locked(settings.lock_desk);
+    emit card_attached(card);
 
     // Qt shows a card that joins the visible desk later, from the event
     // queue, and lays out the whole desk before it shows each one: cards that

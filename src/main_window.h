@@ -79,6 +79,10 @@ public:
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
 
+signals:
+    // A card joined the desk, by "+ Timer" or by opening a file.
+    void card_attached(TimerWidget *card);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
