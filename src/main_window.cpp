@@ -380,13 +380,16 @@ void MainWindow::save_timers()
 
 bool MainWindow::save_timers_to(const QString &path, QString *error)
 {
+    return timer_set_file::write(path, timers_document(), error);
+}
+
+QByteArray MainWindow::timers_document() const
+{
     timer_set_file::json events = timer_set_file::json::array();
     for (const TimerWidget *card : std::as_const(timers))
         events.push_back(card->to_event_data());
-    const QByteArray bytes = timer_set_file::serialize(
+    return timer_set_file::serialize(
         timer_set_file::document_json(projectName->text(), std::move(events), settings));
-
-    return timer_set_file::write(path, bytes, error);
 }
 
 void MainWindow::load_timers()

@@ -62,6 +62,8 @@ public:
     // The file operations behind the dialogs. A failed save leaves an existing
     // file as it was and gives the reason in *error.
     bool save_timers_to(const QString &path, QString *error = nullptr);
+    // The desk as a timer set file's bytes, as a save writes them.
+    QByteArray timers_document() const;
     bool load_timers_from(const QString &path);
 
     void update_drawer_handle();
