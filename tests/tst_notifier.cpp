@@ -1,3 +1,4 @@
+#include "app_id.h"
 #include "attention.h"
 #include "main_window.h"
 #include "notifier.h"
@@ -244,14 +245,14 @@ void TestNotifier::notificationSaysWhichTimer()
     const NotificationServer::Call &call = server->notified.first();
     QCOMPARE(call.app, QStringLiteral("Kelvo Timers"));
     QCOMPARE(call.replaces, 0u);
-    QCOMPARE(call.icon, QStringLiteral("kelvo-timers"));
+    QCOMPARE(call.icon, QString::fromLatin1(kelvo_app_id)); // the installed icon's name
     QCOMPARE(call.summary, summary);
     QCOMPARE(call.body, body);
     QVERIFY(call.actions.isEmpty());
     QCOMPARE(call.hints.value(QStringLiteral("sound-name")).toString(),
              QStringLiteral("alarm-clock-elapsed"));
     QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
-             QStringLiteral("kelvo-timers"));
+             QString::fromLatin1(kelvo_app_id));
     QVERIFY(call.hints.value(QStringLiteral("category")).toString().startsWith("x-kelvo."));
     QCOMPARE(call.timeout, -1);
     QVERIFY(warnings.isEmpty());
