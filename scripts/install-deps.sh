@@ -15,6 +15,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev libgl-dev
     nlohmann-json3-dev
     libbenchmark-dev
+    dbus # dbus-run-session: a private session bus for the notification tests
     fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola tzdata
 )
 for group in "$@"; do

@@ -249,6 +249,7 @@ void MainWindow::attach_card(TimerWidget *card)
     if (card->modeSwitch->isVisibleTo(card) != settings.timer_mode_shown())
         card->modeSwitch->setVisible(settings.timer_mode_shown());
     card->set_locked(settings.lock_desk);
+    emit card_attached(card);
 
     // Qt shows a card that joins the visible desk later, from the event
     // queue, and lays out the whole desk before it shows each one: cards that
@@ -361,8 +362,14 @@ const QString fileFilter = QStringLiteral("Kelvo-Timers JSON (*.json)");
 
 void MainWindow::save_timers()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Kelvo-Timers"), QString(), fileFilter);
+    // A name without a suffix gets ".json", or the open dialog's filter would
+    // hide the file.
+    QFileDialog dialog(this, QStringLiteral("Save Kelvo-Timers"), QString(), fileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
     QString error;
@@ -374,18 +381,22 @@ void MainWindow::save_timers()
 
 bool MainWindow::save_timers_to(const QString &path, QString *error)
 {
+    const std::optional<QByteArray> document = timers_document(error);
+    return document && timer_set_file::write(path, *document, error);
+}
+
+std::optional<QByteArray> MainWindow::timers_document(QString *error) const
+{
     timer_set_file::json events = timer_set_file::json::array();
     for (const TimerWidget *card : std::as_const(timers)) {
         std::optional<timer_set_file::json> record =
             timer_set_file::event_json(card->to_record(), card->serial, error);
         if (!record)
-            return false;
+            return std::nullopt;
         events.push_back(std::move(*record));
     }
-    const QByteArray bytes = timer_set_file::serialize(
+    return timer_set_file::serialize(
         timer_set_file::document_json(projectName->text(), std::move(events), settings));
-
-    return timer_set_file::write(path, bytes, error);
 }
 
 void MainWindow::load_timers()
@@ -422,6 +433,7 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
     settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
     clock->setVisible(settings.show_clock);
+    settingsMenu->show_settings(settings);
 
     // The old cards go before the first new one is made, so the desk never
     // holds both. Opening runs from the drawer or at start-up, never inside a

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class FlowLayout;
 class QLabel;
@@ -63,6 +64,9 @@ public:
     // file as it was, a refused file leaves the desk as it was; either gives
     // the reason in *error.
     bool save_timers_to(const QString &path, QString *error = nullptr);
+    // The desk as a timer set file's bytes, as a save writes them; empty, with
+    // the reason in *error, when a card's target cannot be written.
+    std::optional<QByteArray> timers_document(QString *error = nullptr) const;
     bool load_timers_from(const QString &path, QString *error = nullptr);
 
     void update_drawer_handle();
@@ -79,6 +83,10 @@ public:
     QScrollArea *scrollArea = nullptr;
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
+
+signals:
+    // A card joined the desk, by "+ Timer" or by opening a file.
+    void card_attached(TimerWidget *card);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -97,8 +97,10 @@ private slots:
     void timeText();
     void targetKeepsItsMilliseconds();
     void fileWithoutSettings();
-    void showClockFollowsTheFileNotTheSwitch();
+    void showClockFollowsTheFile();
     void lockedFileLocksNewCards();
+    void drawerSwitchesShowTheOpenedDesk_data();
+    void drawerSwitchesShowTheOpenedDesk();
     void autoDeleteMovesTheDrawerSwitch_data();
     void autoDeleteMovesTheDrawerSwitch();
     void failedSaveKeepsTheOldFile_data();
@@ -509,23 +511,25 @@ void TestDeskFile::fileWithoutSettings()
     QCOMPARE(w.timerArea->count(), 0);
 }
 
-void TestDeskFile::showClockFollowsTheFileNotTheSwitch()
+void TestDeskFile::showClockFollowsTheFile()
 {
     MainWindow w;
     QVERIFY(w.load_timers_from(write(R"({"version": "1.0", "settings": {"showClock": false}})")));
     QVERIFY(w.clock->isHidden());
     QVERIFY(!w.settings.show_clock);
-    QVERIFY(w.settingsMenu->showClockCheck->isChecked());
-    w.settingsMenu->showClockCheck->setChecked(false);
-    QVERIFY(w.clock->isHidden());
+    QVERIFY(!w.settingsMenu->showClockCheck->isChecked());
+    QCOMPARE(w.settingsMenu->showClockRow->label->text(), QStringLiteral("Show Clock"));
+    // One flip shows it again.
     w.settingsMenu->showClockCheck->setChecked(true);
     QVERIFY(!w.clock->isHidden());
+    QVERIFY(w.settings.show_clock);
 }
 
 void TestDeskFile::lockedFileLocksNewCards()
 {
     MainWindow w;
     w._show_timer_mode_changed(false);
+    QSignalSpy locks(w.settingsMenu, &SettingsMenu::lock_changed);
     QVERIFY(w.load_timers_from(
         write(R"({"version": "1.0", "events": [{}, {}], "settings": {"locked": true}})")));
     for (const TimerWidget *card : std::as_const(w.timers)) {
@@ -533,10 +537,88 @@ void TestDeskFile::lockedFileLocksNewCards()
         QVERIFY(!card->startButton->isEnabled());
         QVERIFY(card->modeSwitch->isHidden()); // the desk's own setting, not the file's
     }
-    QVERIFY(!w.settingsMenu->lockCheck->isChecked());
-    QCOMPARE(w.settingsMenu->lockRow->label->text(), QStringLiteral("Lock desk"));
+    QVERIFY(w.settingsMenu->lockCheck->isChecked());
+    QCOMPARE(w.settingsMenu->lockRow->label->text(), QStringLiteral("Unlock desk"));
+    QCOMPARE(locks.count(), 0); // so no "LOCK DESK =" line either
     w.add_timer();
     QVERIFY(w.timers.last()->name->isReadOnly());
+}
+
+void TestDeskFile::drawerSwitchesShowTheOpenedDesk_data()
+{
+    QTest::addColumn<QString>("check");    // the drawer switch's object name
+    QTest::addColumn<bool>("before");      // as the user left it
+    QTest::addColumn<QString>("settings"); // the file's settings object
+    QTest::addColumn<bool>("after");
+    QTest::addColumn<QString>("label");    // of its row, after opening
+
+    QTest::newRow("clock hidden") << "showClockCheck" << true << R"({"showClock": false})" << false
+                                  << "Show Clock";
+    QTest::newRow("clock shown") << "showClockCheck" << false << R"({"showClock": true})" << true
+                                 << "Hide Clock";
+    QTest::newRow("sort on") << "sortUrgentCheck" << false << R"({"sortUrgentFirst": true})"
+                             << true << "Sort urgent timer first";
+    QTest::newRow("sort off") << "sortUrgentCheck" << true << R"({"sortUrgentFirst": false})"
+                              << false << "Sort urgent timer first";
+    QTest::newRow("locked") << "lockCheck" << false << R"({"locked": true})" << true
+                            << "Unlock desk";
+    QTest::newRow("unlocked by default") << "lockCheck" << true << "{}" << false << "Lock desk";
+    QTest::newRow("vibration on") << "vibrationCheck" << false << R"({"vibration": true})"
+                                  << true << "Vibration (smartphone only)";
+    QTest::newRow("auto delete on") << "autoDeleteCheck" << false << R"({"autoDelete": true})"
+                                    << true << "Auto delete expired timer";
+    // Files do not carry it: the switch keeps the desk's own value.
+    QTest::newRow("timer mode stays hidden") << "showTimerModeCheck" << false
+                                             << R"({"showClock": true})" << false
+                                             << "Show Timer Mode";
+    QTest::newRow("timer mode stays shown") << "showTimerModeCheck" << true
+                                            << R"({"showClock": true})" << true
+                                            << "Hide Timer Mode";
+}
+
+void TestDeskFile::drawerSwitchesShowTheOpenedDesk()
+{
+    QFETCH(QString, check);
+    QFETCH(bool, before);
+    QFETCH(QString, settings);
+    QFETCH(bool, after);
+    QFETCH(QString, label);
+
+    MainWindow w;
+    Switch *toggle = w.settingsMenu->findChild<Switch *>(check);
+    QVERIFY(toggle);
+    // The user's flip, through the desk as usual (the vibration switch is
+    // disabled, so only a file could have turned it on).
+    if (toggle->isEnabled())
+        toggle->setChecked(before);
+    SettingsMenu *m = w.settingsMenu;
+    QSignalSpy reports[] = {
+        QSignalSpy(m, &SettingsMenu::show_clock_changed),
+        QSignalSpy(m, &SettingsMenu::show_timer_mode_changed),
+        QSignalSpy(m, &SettingsMenu::sort_urgent_changed),
+        QSignalSpy(m, &SettingsMenu::vibration_changed),
+        QSignalSpy(m, &SettingsMenu::lock_changed),
+    };
+    // Two cards whose targets a sort would swap.
+    QVERIFY(w.load_timers_from(write(QStringLiteral(R"({"version": "1.0", "events": [
+        {"name": "late", "target": 1797500000000}, {"name": "early", "target": 1797400000000}],
+        "settings": %1})")
+                                         .arg(settings)
+                                         .toUtf8())));
+    QCOMPARE(toggle->isChecked(), after);
+    auto *row = qobject_cast<SettingRow *>(toggle->parentWidget());
+    QVERIFY(row);
+    QCOMPARE(row->label->text(), label);
+    // Nothing was reported for them: the desk holds the file's values already.
+    for (const QSignalSpy &spy : reports)
+        QCOMPARE(spy.count(), 0);
+    QCOMPARE(screen_order(w), (QList<QWidget *>{w.timers[0], w.timers[1]}));
+    // The switch and the desk agree, so the next flip turns the setting over.
+    const DeskSettings opened = w.settings;
+    if (toggle->isEnabled()) {
+        toggle->setChecked(!after);
+        QVERIFY(!(w.settings == opened));
+    }
 }
 
 void TestDeskFile::autoDeleteMovesTheDrawerSwitch_data()
@@ -642,6 +724,15 @@ void TestDeskFile::dialogsSaveOpenAndReportFailure()
     QCOMPARE(caption, QStringLiteral("Save Kelvo-Timers"));
     QCOMPARE(filter, QStringLiteral("Kelvo-Timers JSON (*.json)"));
     QVERIFY(read(path).contains("\"envName\": \"Dialog\""));
+    // A name without a suffix gets ".json", one with a suffix keeps it.
+    answer(dir.filePath(QStringLiteral("plain")));
+    emit w.settingsMenu->save_requested();
+    QVERIFY(read(dir.filePath(QStringLiteral("plain.json"))).contains("\"envName\": \"Dialog\""));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("plain"))));
+    answer(dir.filePath(QStringLiteral("other.desk")));
+    emit w.settingsMenu->save_requested();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("other.desk"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("other.desk.json"))));
 
     w.projectName->setText(QStringLiteral("Changed"));
     answer(QString()); // cancelled: nothing changes
@@ -653,8 +744,9 @@ void TestDeskFile::dialogsSaveOpenAndReportFailure()
     QCOMPARE(w.projectName->text(), QStringLiteral("Dialog"));
 
     // A failed save is reported in a warning that names the file. The file
-    // exists, so the dialog first asks whether to replace it.
-    const QString bad = dir.filePath(QString(250, QLatin1Char('d')));
+    // exists, so the dialog first asks whether to replace it; the name is too
+    // long for a temporary beside it.
+    const QString bad = dir.filePath(QString(250, QLatin1Char('d')) + QStringLiteral(".json"));
     {
         QFile old(bad);
         QVERIFY(old.open(QIODevice::WriteOnly));

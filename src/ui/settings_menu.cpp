@@ -1,5 +1,6 @@
 #include "settings_menu.h"
 
+#include "desk_settings.h"
 #include "version.h"
 
 #include <QDialog>
@@ -9,10 +10,12 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -339,26 +342,45 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     connect(closeButton, &QPushButton::clicked, this, &SettingsMenu::close_drawer);
     connect(infoButton, &QPushButton::clicked, this, &SettingsMenu::show_info_dialog);
     connect(showClockCheck, &Switch::toggled, this, &SettingsMenu::show_clock_changed);
-    connect(showClockCheck, &Switch::toggled, this, [this](bool on) {
-        showClockRow->label->setText(on ? QStringLiteral("Hide Clock")
-                                        : QStringLiteral("Show Clock"));
-    });
+    connect(showClockCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(sortUrgentCheck, &Switch::toggled, this, &SettingsMenu::sort_urgent_changed);
     connect(vibrationCheck, &Switch::toggled, this, &SettingsMenu::vibration_changed);
     connect(lockCheck, &Switch::toggled, this, &SettingsMenu::lock_changed);
-    connect(lockCheck, &Switch::toggled, this, [this](bool on) {
-        lockRow->label->setText(on ? QStringLiteral("Unlock desk") : QStringLiteral("Lock desk"));
-    });
+    connect(lockCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(autoDeleteCheck, &Switch::toggled, this, &SettingsMenu::_auto_delete_toggled);
     connect(showTimerModeCheck, &Switch::toggled, this, &SettingsMenu::show_timer_mode_changed);
-    connect(showTimerModeCheck, &Switch::toggled, this, [this](bool on) {
-        showTimerModeRow->label->setText(on ? QStringLiteral("Hide Timer Mode")
-                                            : QStringLiteral("Show Timer Mode"));
-    });
+    connect(showTimerModeCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(autoDeleteSlider, &QSlider::valueChanged, this,
             &SettingsMenu::_auto_delete_delay_changed);
 
     hide();
+}
+
+void SettingsMenu::update_labels()
+{
+    showClockRow->label->setText(showClockCheck->isChecked() ? QStringLiteral("Hide Clock")
+                                                             : QStringLiteral("Show Clock"));
+    showTimerModeRow->label->setText(showTimerModeCheck->isChecked()
+                                         ? QStringLiteral("Hide Timer Mode")
+                                         : QStringLiteral("Show Timer Mode"));
+    lockRow->label->setText(lockCheck->isChecked() ? QStringLiteral("Unlock desk")
+                                                   : QStringLiteral("Lock desk"));
+}
+
+void SettingsMenu::show_settings(const DeskSettings &settings)
+{
+    const std::pair<Switch *, bool> states[] = {
+        {showClockCheck, settings.show_clock},
+        {showTimerModeCheck, settings.timer_mode_shown()},
+        {sortUrgentCheck, settings.sort_urgent},
+        {vibrationCheck, settings.vibration},
+        {lockCheck, settings.lock_desk},
+    };
+    for (const auto &[check, on] : states) {
+        const QSignalBlocker quiet(check);
+        check->setChecked(on);
+    }
+    update_labels();
 }
 
 void SettingsMenu::_auto_delete_delay_changed(int value)

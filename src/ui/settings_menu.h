@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QWidget>
 
+struct DeskSettings;
+
 class QLabel;
 class QMouseEvent;
 class QPropertyAnimation;
@@ -55,6 +57,11 @@ public:
     void toggle();
     void reposition();
     void show_info_dialog();
+    // Moves the switches of show clock, show timer mode, sort, vibration and
+    // lock to the desk's values, labels included, without reporting them: the
+    // desk holds these values already (it was opened from a file). Auto delete
+    // and its delay are moved by the desk through their signals.
+    void show_settings(const DeskSettings &settings);
     void _auto_delete_delay_changed(int value);
     void _auto_delete_toggled(bool checked);
     void _handle_close_pressed(QMouseEvent *event);
@@ -88,6 +95,9 @@ public:
     QPropertyAnimation *animation = nullptr;
 
 private:
+    // The labels that name what the next press of their switch does.
+    void update_labels();
+
     // The one link from the animation's end to _finish_close, alive only
     // between a close_drawer and the end of its slide.
     QMetaObject::Connection finishConnection;

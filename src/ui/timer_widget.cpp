@@ -385,15 +385,17 @@ void TimerWidget::start()
     const LocalDateTime now = local_clock::now();
     countdown_start = local_clock::current_second(now) + seconds{1};
     running = true;
+    timeUpSent = false;
     if (mode == QLatin1String("duration")) {
         duration_seconds = picker_seconds();
         target = *countdown_start + seconds{*duration_seconds};
-        return;
+    } else {
+        LocalDateTime at = floor<days>(now) + seconds{picker_seconds()};
+        if (at <= now)
+            at += days{1};
+        target = at;
     }
-    LocalDateTime at = floor<days>(now) + seconds{picker_seconds()};
-    if (at <= now)
-        at += days{1};
-    target = at;
+    emit started(this);
 }
 
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
@@ -418,6 +420,12 @@ void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
     }
 
     const LocalDateTime targetSecond = local_clock::current_second(*target);
+    // A tick that comes late (a machine woken from sleep) may skip the zero
+    // second; the countdown has run out all the same.
+    if (current_second >= targetSecond && !timeUpSent) {
+        timeUpSent = true;
+        emit time_up(this);
+    }
     if (current_second <= targetSecond) {
         std::int64_t left;
         if (mode == QLatin1String("duration")) {

@@ -67,6 +67,10 @@ public:
 
 signals:
     void delete_requested(QObject *card);
+    // Every start, restarts included.
+    void started(TimerWidget *card);
+    // Once per countdown, at the first update that finds it at zero or past.
+    void time_up(TimerWidget *card);
 
 private:
     QComboBox *make_picker(const QString &objectName, int items);
@@ -78,4 +82,6 @@ private:
     // The colour of the state sheet this card installed last, and that sheet.
     QString borderColor;
     QString borderSheet;
+    // Whether time_up was emitted for the present countdown.
+    bool timeUpSent = false;
 };

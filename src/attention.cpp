@@ -1,0 +1,128 @@
+#include "attention.h"
+
+#include "main_window.h"
+#include "notifier.h"
+#include "ui/timer_widget.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace std::chrono;
+
+namespace {
+
+QString card_name(const TimerWidget &card)
+{
+    const QString name = card.name->text().trimmed();
+    return name.isEmpty() ? Attention::tr("Timer") : name;
+}
+
+} // namespace
+
+Attention::Attention(MainWindow *window, Notifier *notifier) : window(window), notifier(notifier)
+{
+    for (TimerWidget *card : std::as_const(window->timers))
+        watch(card);
+    connect(window, &MainWindow::card_attached, this, &Attention::watch);
+    // Connected after the window's own tick, so the cards are up to date.
+    connect(window->timer, &QTimer::timeout, this, &Attention::update_title);
+}
+
+void Attention::watch(TimerWidget *card)
+{
+    connect(card, &TimerWidget::time_up, this, &Attention::_time_up);
+    connect(card, &TimerWidget::started, this, [this](TimerWidget *card) {
+        if (notifier)
+            notifier->withdraw(card);
+    });
+    // Removed by its delete button, by auto delete, or by opening a file:
+    // every way off the desk ends in the card's deletion.
+    connect(card, &QObject::destroyed, this, [this](QObject *card) {
+        if (notifier)
+            notifier->withdraw(card);
+    });
+}
+
+void Attention::_time_up(TimerWidget *card)
+{
+    if (notifier)
+        notifier->notify(card, summary(*card), body(*card));
+    if (window && !window->isActiveWindow())
+        QApplication::alert(window);
+}
+
+QString Attention::summary(const TimerWidget &card)
+{
+    return card_name(card);
+}
+
+QString Attention::body(const TimerWidget &card)
+{
+    if (card.mode == QLatin1String("duration") && card.duration_seconds)
+        return tr("Time is up after %1.").arg(TimerWidget::format_clock(*card.duration_seconds));
+    if (card.target)
+        return tr("Time is up: it is %1.").arg(local_clock::format_hms(*card.target));
+    return tr("Time is up.");
+}
+
+std::optional<std::int64_t> Attention::seconds_left(const TimerWidget &card,
+                                                    LocalDateTime current_second)
+{
+    if (!card.running || !card.target)
+        return std::nullopt;
+    const LocalDateTime targetSecond = local_clock::current_second(*card.target);
+    // A duration countdown shows its whole length until its first second begins.
+    if (card.mode == QLatin1String("duration") && card.countdown_start &&
+        current_second < *card.countdown_start)
+        return card.duration_seconds.value_or(0);
+    return duration_cast<seconds>(targetSecond - current_second).count();
+}
+
+QString Attention::title(const TimerWidget *card, std::int64_t left)
+{
+    if (!card)
+        return tr("Kelvo Timers");
+    QString time;
+    if (left >= 0) {
+        time = TimerWidget::format_clock(left);
+    } else {
+        // Overtime, kept short for a taskbar: "+12 s", "+4:05", "+1:02:05".
+        const std::int64_t over = -left;
+        if (over < 60)
+            time = tr("+%1 s").arg(over);
+        else if (over < 3600)
+            time = QStringLiteral("+%1:%2").arg(over / 60).arg(over % 60, 2, 10, QLatin1Char('0'));
+        else
+            time = QStringLiteral("+%1:%2:%3")
+                       .arg(over / 3600)
+                       .arg(over % 3600 / 60, 2, 10, QLatin1Char('0'))
+                       .arg(over % 60, 2, 10, QLatin1Char('0'));
+    }
+    return tr("%1 \u00b7 %2 \u2013 Kelvo Timers").arg(time, card_name(*card));
+}
+
+void Attention::update_title()
+{
+    if (!window)
+        return;
+    const LocalDateTime second = local_clock::current_second(local_clock::now());
+    // The most urgent card is the running one whose end comes first; of equal
+    // ends, the first on the desk.
+    const TimerWidget *urgent = nullptr;
+    for (const TimerWidget *card : std::as_const(window->timers)) {
+        if (card->running && card->target && (!urgent || *card->target < *urgent->target))
+            urgent = card;
+    }
+    const std::int64_t left = urgent ? seconds_left(*urgent, second).value_or(0) : 0;
+    const QString name = urgent ? urgent->name->text() : QString();
+    if (titleMade && (urgent != nullptr) == titleRunning && left == titleLeft && name == titleName)
+        return;
+    titleMade = true;
+    titleRunning = urgent != nullptr;
+    titleLeft = left;
+    titleName = name;
+    const QString text = title(urgent, left);
+    if (window->windowTitle() != text)
+        window->setWindowTitle(text);
+}

@@ -1,0 +1,426 @@
+#include "desk_keeper.h"
+#include "main_window.h"
+#include "timer_set_file.h"
+#include "ui/settings_menu.h"
+#include "ui/timer_widget.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using local_clock::make;
+using namespace std::chrono;
+
+// The desk kept between runs in the user's data folder.
+
+namespace {
+
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void count_warnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QLatin1String("could not be kept")))
+        warnings << text;
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray desk_named(const QString &project)
+{
+    return QStringLiteral(R"({"version": "1.0", "envName": "%1",
+        "events": [{"name": "Pasta", "time": "00:05:00"}]})")
+        .arg(project)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestDeskKeeper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void dataFolderIsTheProgramsOwn();
+    void changeIsKeptOnceAfterADelay();
+    void checkThatFindsNoChangeWritesNothing();
+    void cardLeavingByItselfIsAChange();
+    void quitKeepsWhatTheDelayHasNotYet();
+    void restartGivesBackTheDesk();
+    void unreadableKeptDeskIsSetAside_data();
+    void unreadableKeptDeskIsSetAside();
+    void keptDeskThatCannotBeSetAsideIsLeftAlone();
+    void startingDesk_data();
+    void startingDesk();
+    void failedKeepWarnsOnceAndTriesAgain();
+
+private:
+    QString keptPath() const { return dir.filePath(QStringLiteral("data/desk.json")); }
+
+    LocalDateTime fakeNow;
+    QTemporaryDir dir;
+};
+
+void TestDeskKeeper::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    previousHandler = qInstallMessageHandler(count_warnings);
+    QVERIFY(dir.isValid());
+}
+
+void TestDeskKeeper::cleanupTestCase()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+void TestDeskKeeper::init()
+{
+    fakeNow = make(2026, 12, 16, 8, 0, 0, 400000);
+    local_clock::set_source([this] { return fakeNow; });
+    warnings.clear();
+    QDir(dir.filePath(QStringLiteral("data"))).removeRecursively();
+}
+
+void TestDeskKeeper::cleanup()
+{
+    local_clock::set_source({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestDeskKeeper::dataFolderIsTheProgramsOwn()
+{
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("kelvo-timers"));
+    const QString path = DeskKeeper::default_path();
+    QCoreApplication::setApplicationName(before);
+    QVERIFY2(path.endsWith(QLatin1String("/kelvo-timers/desk.json")), qPrintable(path));
+    // Test mode: never the user's own folder.
+    QVERIFY2(path.contains(QLatin1String("qttest")), qPrintable(path));
+}
+
+void TestDeskKeeper::changeIsKeptOnceAfterADelay()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DeskKeeper keeper(&w, keptPath());
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    QCOMPARE(keeper.delay->interval(), 1000);
+    QVERIFY(keeper.delay->isSingleShot());
+
+    // A burst of changes by hand: nothing is written at once, and the
+    // check that follows the first change covers them all.
+    QTest::mouseClick(w.addButton, Qt::LeftButton);
+    QVERIFY(keeper.delay->isActive());
+    QVERIFY(!QFile::exists(keeper.path));
+    QTest::mouseClick(w.addButton, Qt::LeftButton);
+    QTest::keyClicks(w.timers.first()->name, QStringLiteral(" soup"));
+    QCOMPARE(kept.count(), 0);
+    QTRY_COMPARE(kept.count(), 1);
+    QCOMPARE(contents(keeper.path), *w.timers_document());
+    QVERIFY(contents(keeper.path).contains("\"New event soup\""));
+    QVERIFY(!keeper.delay->isActive());
+
+    // The next change waits its own delay again.
+    QTest::keyClicks(w.projectName, QStringLiteral("!"));
+    QVERIFY(keeper.delay->isActive());
+    QCOMPARE(kept.count(), 1);
+    QTRY_COMPARE(kept.count(), 2);
+    QVERIFY(contents(keeper.path).contains("\"envName\": \"PROJECT NAME!\""));
+}
+
+void TestDeskKeeper::checkThatFindsNoChangeWritesNothing()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    DeskKeeper keeper(&w, keptPath());
+    QCOMPARE(keeper.open(), DeskKeeper::Opened::Kept);
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    // Opening it is no change to keep, and neither is a click that changes nothing.
+    QTest::mouseClick(w.settingsButton, Qt::LeftButton);
+    QTest::mouseClick(w.settingsButton, Qt::LeftButton);
+    QVERIFY(keeper.delay->isActive());
+    QTRY_VERIFY(!keeper.delay->isActive());
+    QVERIFY(keeper.keep_now());
+    QCOMPARE(kept.count(), 0);
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+void TestDeskKeeper::cardLeavingByItselfIsAChange()
+{
+    MainWindow w;
+    w.add_timer();
+    w.add_timer();
+    w.timers.first()->set_mode(QStringLiteral("duration"));
+    w.timers.first()->start(); // 00:00:00, at 08:00:01
+    w._auto_delete_changed(true);
+    w._auto_delete_delay_changed(0);
+    DeskKeeper keeper(&w, keptPath());
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    QVERIFY(keeper.keep_now());
+    QCOMPARE(kept.count(), 0); // the desk as it was when the keeper came is its start
+
+    fakeNow += seconds{2};
+    w.update_time_engine();
+    QCOMPARE(w.timers.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(keeper.delay->isActive());
+    QTRY_COMPARE(kept.count(), 1);
+    const std::optional<timer_set_file::Document> document =
+        timer_set_file::read(contents(keptPath()));
+    QVERIFY(document);
+    QCOMPARE(document->events.size(), std::size_t(1));
+}
+
+void TestDeskKeeper::quitKeepsWhatTheDelayHasNotYet()
+{
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    // A change with no input behind it (it reaches the keeper only at quit).
+    w.projectName->setText(QStringLiteral("Last second"));
+    QVERIFY(!keeper.delay->isActive());
+    QVERIFY(keeper.keep_now());
+    QCOMPARE(kept.count(), 1);
+    QCOMPARE(contents(keptPath()), *w.timers_document());
+    QVERIFY(keeper.keep_now());
+    QCOMPARE(kept.count(), 1);
+}
+
+void TestDeskKeeper::restartGivesBackTheDesk()
+{
+    {
+        MainWindow w;
+        DeskKeeper keeper(&w, keptPath());
+        w.projectName->setText(QStringLiteral("Kitchen"));
+        w.add_timer();
+        w.add_timer();
+        w.timers[0]->name->setText(QStringLiteral("Pasta"));
+        w.timers[0]->minuteCombo->setCurrentIndex(9);
+        w.timers[0]->start();
+        w.timers[1]->name->setText(QStringLiteral("Tea"));
+        w.timers[1]->secondCombo->setCurrentIndex(40);
+        w.settingsMenu->showClockCheck->setChecked(false);
+        w.settingsMenu->sortUrgentCheck->setChecked(true);
+        w.settingsMenu->lockCheck->setChecked(true);
+        w.settingsMenu->autoDeleteCheck->setChecked(true);
+        w.settingsMenu->autoDeleteSlider->setValue(30);
+        QVERIFY(keeper.keep_now());
+    }
+
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    QCOMPARE(keeper.open(), DeskKeeper::Opened::Kept);
+    QCOMPARE(w.projectName->text(), QStringLiteral("Kitchen"));
+    QCOMPARE(w.timers.size(), 2);
+    QCOMPARE(w.timers[0]->name->text(), QStringLiteral("Pasta"));
+    QCOMPARE(w.timers[0]->minuteCombo->currentText(), QStringLiteral("09"));
+    QVERIFY(w.timers[0]->target);
+    QCOMPARE(w.timers[1]->name->text(), QStringLiteral("Tea"));
+    QCOMPARE(w.timers[1]->secondCombo->currentText(), QStringLiteral("40"));
+    QVERIFY(!w.timers[1]->target);
+    QVERIFY(w.clock->isHidden());
+    QVERIFY(w.settings.sort_urgent);
+    QVERIFY(w.timers[1]->name->isReadOnly());
+    QCOMPARE(w.settings.auto_delete_delay, 30);
+    // The drawer shows the desk it came back with.
+    QVERIFY(!w.settingsMenu->showClockCheck->isChecked());
+    QVERIFY(w.settingsMenu->sortUrgentCheck->isChecked());
+    QVERIFY(w.settingsMenu->lockCheck->isChecked());
+    QVERIFY(w.settingsMenu->autoDeleteCheck->isChecked());
+    QCOMPARE(w.settingsMenu->autoDeleteSlider->value(), 30);
+}
+
+void TestDeskKeeper::unreadableKeptDeskIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << desk_named(QStringLiteral("Half")).left(40);
+    QTest::newRow("another version") << QByteArray(R"({"version": "2.0"})");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + desk_named(QStringLiteral("B"));
+}
+
+void TestDeskKeeper::unreadableKeptDeskIsSetAside()
+{
+    QFETCH(QByteArray, bytes);
+    put(keptPath(), bytes);
+    // One set aside in the same second already.
+    const QString first = keptPath() + QStringLiteral(".unreadable-20261216-080000");
+    put(first, "earlier");
+
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    QString warning;
+    QCOMPARE(keeper.open(&warning), DeskKeeper::Opened::SetAside);
+    QCOMPARE(keeper.setAsidePath, first + QStringLiteral("-2"));
+    QCOMPARE(contents(keeper.setAsidePath), bytes);
+    QCOMPARE(contents(first), QByteArray("earlier"));
+    QVERIFY(!QFile::exists(keptPath()));
+    QVERIFY2(warning.contains(QDir::toNativeSeparators(keptPath())) &&
+                 warning.contains(QDir::toNativeSeparators(keeper.setAsidePath)),
+             qPrintable(warning));
+    QVERIFY(w.timers.isEmpty());
+    QCOMPARE(w.projectName->text(), QStringLiteral("PROJECT NAME"));
+
+    // The desk is kept afresh from the next change on.
+    w.add_timer();
+    QVERIFY(keeper.keep_now());
+    QCOMPARE(contents(keptPath()), *w.timers_document());
+    QCOMPARE(contents(keeper.setAsidePath), bytes);
+}
+
+void TestDeskKeeper::keptDeskThatCannotBeSetAsideIsLeftAlone()
+{
+    put(keptPath(), "not a desk");
+    // Every name it could be set aside under is taken.
+    const QString stem = keptPath() + QStringLiteral(".unreadable-20261216-080000");
+    put(stem, "taken");
+    for (int n = 2; n <= 100; ++n)
+        put(stem + QStringLiteral("-%1").arg(n), "taken");
+
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    QString warning;
+    QCOMPARE(keeper.open(&warning), DeskKeeper::Opened::Stuck);
+    QVERIFY(!warning.isEmpty());
+    // Nothing overwrites it this run.
+    w.add_timer();
+    QVERIFY(keeper.keep_now());
+    QVERIFY(!keeper.delay->isActive());
+    QCOMPARE(contents(keptPath()), QByteArray("not a desk"));
+}
+
+void TestDeskKeeper::startingDesk_data()
+{
+    QTest::addColumn<QByteArray>("kept"); // empty: none
+    QTest::addColumn<QByteArray>("file"); // empty: no FILE
+    QTest::addColumn<bool>("fresh");      // --new
+    QTest::addColumn<QString>("project"); // on the window after start
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("keptProject"); // in desk.json after quitting
+
+    const QByteArray kept = desk_named(QStringLiteral("Kept"));
+    const QByteArray file = desk_named(QStringLiteral("Given"));
+    const QByteArray bad = "{\"version\": 1.0}";
+    QTest::newRow("nothing kept") << QByteArray() << QByteArray() << false << "PROJECT NAME"
+                                  << false << false << QString();
+    QTest::newRow("kept desk") << kept << QByteArray() << false << "Kept" << false << false
+                               << "Kept";
+    QTest::newRow("FILE instead") << kept << file << false << "Given" << false << false << "Given";
+    QTest::newRow("FILE refused: the kept desk")
+        << kept << bad << false << "Kept" << true << false << "Kept";
+    QTest::newRow("FILE refused, nothing kept")
+        << QByteArray() << bad << false << "PROJECT NAME" << true << false << QString();
+    QTest::newRow("--new") << kept << QByteArray() << true << "PROJECT NAME" << false << false
+                           << "PROJECT NAME";
+    QTest::newRow("kept desk unreadable")
+        << bad << QByteArray() << false << "PROJECT NAME" << false << true << QString();
+    QTest::newRow("FILE over an unreadable kept desk")
+        << bad << file << false << "Given" << false << true << "Given";
+    QTest::newRow("--new over an unreadable kept desk")
+        << bad << QByteArray() << true << "PROJECT NAME" << false << true << "PROJECT NAME";
+}
+
+void TestDeskKeeper::startingDesk()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, fresh);
+    QFETCH(QString, project);
+    QFETCH(bool, refused);
+    QFETCH(bool, warned);
+    QFETCH(QString, keptProject);
+
+    if (!kept.isEmpty())
+        put(keptPath(), kept);
+    const QString filePath = dir.filePath(QStringLiteral("given.json"));
+    put(filePath, file);
+
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    QString refusal;
+    QString warning;
+    keeper.open_at_start(file.isEmpty() ? QString() : filePath, fresh, &refusal, &warning);
+    QCOMPARE(w.projectName->text(), project);
+    QCOMPARE(!refusal.isEmpty(), refused);
+    if (refused)
+        QVERIFY2(refusal.contains(QDir::toNativeSeparators(filePath)) &&
+                     refusal.contains(QStringLiteral("\"version\" must be the text \"1.0\"")),
+                 qPrintable(refusal));
+    QCOMPARE(!warning.isEmpty(), warned);
+    if (warned) {
+        QVERIFY(QFile::exists(keeper.setAsidePath));
+        QCOMPARE(contents(keeper.setAsidePath), kept);
+    }
+
+    QVERIFY(keeper.keep_now());
+    if (keptProject.isEmpty()) {
+        QVERIFY(!QFile::exists(keptPath()));
+    } else {
+        const std::optional<timer_set_file::Document> document =
+            timer_set_file::read(contents(keptPath()));
+        QVERIFY(document);
+        QCOMPARE(document->envName, keptProject);
+    }
+    QCOMPARE(contents(filePath), file); // a given file is only read
+}
+
+void TestDeskKeeper::failedKeepWarnsOnceAndTriesAgain()
+{
+    // The data folder cannot be made while a plain file holds its name.
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    put(dir.filePath(QStringLiteral("blocker")), "x");
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("blocker")), folder));
+
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    w.add_timer();
+    QVERIFY(!keeper.keep_now());
+    w.add_timer();
+    QVERIFY(!keeper.keep_now());
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QDir::toNativeSeparators(keptPath())),
+             qPrintable(warnings.first()));
+
+    // Once the folder can be made, the next change is kept.
+    QVERIFY(QFile::remove(folder));
+    w.add_timer();
+    QVERIFY(keeper.delay->isActive());
+    QTRY_COMPARE(kept.count(), 1);
+    QCOMPARE(contents(keptPath()), *w.timers_document());
+    QCOMPARE(warnings.size(), 1);
+}
+
+QTEST_MAIN(TestDeskKeeper)
+#include "tst_desk_keeper.moc"

@@ -1,0 +1,422 @@
+#include "app_id.h"
+#include "attention.h"
+#include "main_window.h"
+#include "notifier.h"
+#include "ui/settings_menu.h"
+#include "ui/timer_widget.h"
+
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using local_clock::make;
+using namespace std::chrono;
+
+// The time-up notifications, checked against a notification server of the
+// test's own on a private session bus (ctest runs this test under
+// dbus-run-session).
+
+namespace {
+
+const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+const QString servicePath = QStringLiteral("/org/freedesktop/Notifications");
+
+// Counts the warnings the code under test prints.
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void count_warnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QLatin1String("notification")))
+        warnings << text;
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+// Answers Notify with ids 1, 2, 3... and records every call. While `slow`,
+// Notify is answered only when the test calls answer_held().
+class NotificationServer : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call {
+        QString app;
+        uint replaces;
+        QString icon;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout;
+    };
+
+    QList<Call> notified;
+    QList<uint> closed;
+    uint nextId = 1;
+    bool slow = false;
+    QList<QDBusMessage> held;
+
+    void answer_held()
+    {
+        for (const QDBusMessage &call : std::as_const(held))
+            QDBusConnection(QStringLiteral("server")).send(call.createReply(nextId++));
+        held.clear();
+    }
+
+public slots:
+    uint Notify(const QString &app_name, uint replaces_id, const QString &app_icon,
+                const QString &summary, const QString &body, const QStringList &actions,
+                const QVariantMap &hints, int expire_timeout)
+    {
+        notified.append(
+            {app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout});
+        if (slow) {
+            setDelayedReply(true);
+            held.append(message());
+            return 0;
+        }
+        return nextId++;
+    }
+    void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("sound")}; }
+};
+
+class TestNotifier : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void notificationSaysWhichTimer_data();
+    void notificationSaysWhichTimer();
+    void oneNotificationPerCountdown();
+    void withdrawnWhenTheCardLeaves_data();
+    void withdrawnWhenTheCardLeaves();
+    void withdrawnBeforeTheServiceAnswered();
+    void withoutServiceTheDeskGoesOnAndWarnsOnce();
+    void withoutBusTheDeskGoesOnAndWarnsOnce();
+
+private:
+    bool on_private_bus() const;
+    // Makes the server's own calls and the client's replies arrive.
+    void settle();
+    TimerWidget *running_card(MainWindow &w, const QString &name, const QString &mode, int minutes);
+
+    NotificationServer *server = nullptr;
+    LocalDateTime fakeNow;
+    QTemporaryDir dir;
+};
+
+bool TestNotifier::on_private_bus() const
+{
+    return qEnvironmentVariableIsSet("KELVO_PRIVATE_BUS") && server;
+}
+
+void TestNotifier::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(count_warnings);
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    QVERIFY(dir.isValid());
+    // Only on a bus of the test's own: the user's desktop has a notification
+    // server of its own, which these tests must neither replace nor talk to.
+    if (!qEnvironmentVariableIsSet("KELVO_PRIVATE_BUS"))
+        return;
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
+    QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
+    server = new NotificationServer;
+    QVERIFY(bus.registerObject(servicePath, server, QDBusConnection::ExportAllSlots));
+    QVERIFY(bus.registerService(serviceName));
+}
+
+void TestNotifier::cleanupTestCase()
+{
+    delete server;
+    qInstallMessageHandler(previousHandler);
+}
+
+void TestNotifier::init()
+{
+    if (!qEnvironmentVariableIsSet("KELVO_PRIVATE_BUS") &&
+        QTest::currentTestFunction() != QLatin1String("withoutBusTheDeskGoesOnAndWarnsOnce"))
+        QSKIP("needs a private session bus: dbus-run-session (Debian package dbus) is missing");
+    fakeNow = make(2026, 12, 16, 8, 0, 0, 400000);
+    local_clock::set_source([this] { return fakeNow; });
+    warnings.clear();
+    if (server) {
+        server->notified.clear();
+        server->closed.clear();
+        server->slow = false;
+        server->nextId = 1;
+    }
+}
+
+void TestNotifier::cleanup()
+{
+    local_clock::set_source({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestNotifier::settle()
+{
+    // A call to the bus daemon is answered after everything sent before it
+    // on the same connection; what arrives is handled as events here. A
+    // reply may make the client call again (a withdrawal that waited for its
+    // id), hence the rounds.
+    for (int round = 0; round < 3; ++round) {
+        for (const QDBusConnection &bus :
+             {QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("server"))}) {
+            bus.interface()->isServiceRegistered(serviceName);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+TimerWidget *TestNotifier::running_card(MainWindow &w, const QString &name, const QString &mode,
+                                        int minutes)
+{
+    w.add_timer();
+    TimerWidget *card = w.timers.last();
+    card->name->setText(name);
+    card->minuteCombo->setCurrentIndex(minutes);
+    card->set_mode(mode);
+    card->start();
+    return card;
+}
+
+void TestNotifier::notificationSaysWhichTimer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("body");
+
+    // Started at 08:00:00.4: a duration counts from 08:00:01, a target is
+    // the next 00:05:00 on the clock, tomorrow's.
+    QTest::newRow("duration card") << "Pasta"
+                                   << "duration"
+                                   << "Pasta"
+                                   << "Time is up after 00:05:00.";
+    QTest::newRow("target card") << "Night shift"
+                                 << "target"
+                                 << "Night shift"
+                                 << "Time is up: it is 00:05:00.";
+    QTest::newRow("unnamed card") << ""
+                                  << "duration"
+                                  << "Timer"
+                                  << "Time is up after 00:05:00.";
+    QTest::newRow("name of blanks") << "   "
+                                    << "duration"
+                                    << "Timer"
+                                    << "Time is up after 00:05:00.";
+}
+
+void TestNotifier::notificationSaysWhichTimer()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mode);
+    QFETCH(QString, summary);
+    QFETCH(QString, body);
+
+    MainWindow w;
+    Notifier notifier;
+    Attention attention(&w, &notifier);
+    TimerWidget *card = running_card(w, name, mode, 5);
+    fakeNow = local_clock::current_second(*card->target) + milliseconds{300};
+    w.update_time_engine();
+    QTRY_COMPARE(server->notified.size(), 1);
+
+    const NotificationServer::Call &call = server->notified.first();
+    QCOMPARE(call.app, QStringLiteral("Kelvo Timers"));
+    QCOMPARE(call.replaces, 0u);
+    QCOMPARE(call.icon, QString::fromLatin1(kelvo_app_id)); // the installed icon's name
+    QCOMPARE(call.summary, summary);
+    QCOMPARE(call.body, body);
+    QVERIFY(call.actions.isEmpty());
+    QCOMPARE(call.hints.value(QStringLiteral("sound-name")).toString(),
+             QStringLiteral("alarm-clock-elapsed"));
+    QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
+             QString::fromLatin1(kelvo_app_id));
+    QVERIFY(call.hints.value(QStringLiteral("category")).toString().startsWith("x-kelvo."));
+    QCOMPARE(call.timeout, -1);
+    QVERIFY(warnings.isEmpty());
+}
+
+void TestNotifier::oneNotificationPerCountdown()
+{
+    MainWindow w;
+    Notifier notifier;
+    Attention attention(&w, &notifier);
+    TimerWidget *card = running_card(w, QStringLiteral("Tea"), QStringLiteral("duration"), 3);
+    const LocalDateTime end = local_clock::current_second(*card->target);
+
+    // Before, at and well past the zero second, several ticks a second.
+    for (int ms = -3000; ms <= 20000; ms += 250) {
+        fakeNow = end + milliseconds{ms};
+        w.update_time_engine();
+    }
+    settle();
+    QCOMPARE(server->notified.size(), 1);
+    QVERIFY(server->closed.isEmpty());
+
+    // A restart withdraws it; the new countdown gets one of its own.
+    card->start();
+    settle();
+    QCOMPARE(server->closed, QList<uint>{1});
+    // This time a late tick (a machine woken from sleep) skips the zero second.
+    fakeNow = local_clock::current_second(*card->target) - seconds{5};
+    w.update_time_engine();
+    fakeNow += seconds{40};
+    w.update_time_engine();
+    w.update_time_engine();
+    settle();
+    QCOMPARE(server->notified.size(), 2);
+
+    // A card that runs out while stopped never notifies.
+    w.add_timer();
+    w.timers.last()->minuteCombo->setCurrentIndex(1);
+    w.timers.last()->start();
+    w.timers.last()->running = false;
+    fakeNow += minutes{5};
+    w.update_time_engine();
+    settle();
+    QCOMPARE(server->notified.size(), 2);
+}
+
+void TestNotifier::withdrawnWhenTheCardLeaves_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("delete button") << "delete";
+    QTest::newRow("auto delete") << "auto delete";
+    QTest::newRow("opening a file") << "open";
+}
+
+void TestNotifier::withdrawnWhenTheCardLeaves()
+{
+    QFETCH(QString, how);
+
+    MainWindow w;
+    Notifier notifier;
+    Attention attention(&w, &notifier);
+    running_card(w, QStringLiteral("Other"), QStringLiteral("duration"), 9);
+    TimerWidget *card = running_card(w, QStringLiteral("Pasta"), QStringLiteral("duration"), 1);
+    fakeNow = local_clock::current_second(*card->target) + milliseconds{100};
+    w.update_time_engine();
+    QTRY_COMPARE(server->notified.size(), 1);
+
+    if (how == QLatin1String("delete")) {
+        card->deleteButton->click();
+    } else if (how == QLatin1String("auto delete")) {
+        w.settingsMenu->autoDeleteCheck->setChecked(true);
+        w.settingsMenu->autoDeleteSlider->setValue(5);
+        fakeNow += seconds{5};
+        w.update_time_engine();
+        QVERIFY(!w.timers.contains(card));
+    } else {
+        const QString path = dir.filePath(QStringLiteral("other.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": "1.0", "events": [{"name": "New"}]})");
+        file.close();
+        QVERIFY(w.load_timers_from(path));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(server->closed, QList<uint>{1});
+    settle();
+    QCOMPARE(server->closed, QList<uint>{1});
+    // The card that stays has not run out: nothing more was shown.
+    QCOMPARE(server->notified.size(), 1);
+}
+
+void TestNotifier::withdrawnBeforeTheServiceAnswered()
+{
+    MainWindow w;
+    Notifier notifier;
+    Attention attention(&w, &notifier);
+    server->slow = true;
+    TimerWidget *card = running_card(w, QStringLiteral("Slow"), QStringLiteral("duration"), 1);
+    fakeNow = local_clock::current_second(*card->target) + milliseconds{100};
+    w.update_time_engine();
+    QTRY_COMPARE(server->held.size(), 1);
+
+    // Restarted while the service has not answered: the id comes later, and
+    // the notification is withdrawn as soon as it is known.
+    card->start();
+    settle();
+    QVERIFY(server->closed.isEmpty());
+    const uint id = server->nextId;
+    server->answer_held();
+    QTRY_COMPARE(server->closed, QList<uint>{id});
+    QVERIFY(warnings.isEmpty());
+}
+
+void TestNotifier::withoutServiceTheDeskGoesOnAndWarnsOnce()
+{
+    QDBusConnection bus(QStringLiteral("server"));
+    QVERIFY(bus.unregisterService(serviceName));
+    auto restore = qScopeGuard([&] { QVERIFY(bus.registerService(serviceName)); });
+
+    MainWindow w;
+    Notifier notifier;
+    Attention attention(&w, &notifier);
+    TimerWidget *first = running_card(w, QStringLiteral("One"), QStringLiteral("duration"), 1);
+    TimerWidget *second = running_card(w, QStringLiteral("Two"), QStringLiteral("duration"), 2);
+    fakeNow = local_clock::current_second(*first->target) + milliseconds{100};
+    w.update_time_engine();
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QLatin1String("no desktop notification service")),
+             qPrintable(warnings.first()));
+    fakeNow = local_clock::current_second(*second->target) + milliseconds{100};
+    w.update_time_engine();
+    settle();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(server->notified.isEmpty());
+    // The desk went on: both cards count overtime.
+    fakeNow += seconds{3};
+    w.update_time_engine();
+    QCOMPARE(second->counter->text(), QStringLiteral("+3 OVERTIME"));
+    QCOMPARE(first->counter->text(), QStringLiteral("+63 OVERTIME"));
+    // Withdrawing what never was shown sends nothing.
+    first->start();
+    settle();
+    QVERIFY(server->closed.isEmpty());
+
+    // A service that turns up later is used from then on.
+    restore.dismiss();
+    QVERIFY(bus.registerService(serviceName));
+    fakeNow = local_clock::current_second(*first->target) + milliseconds{100};
+    w.update_time_engine();
+    QTRY_COMPARE(server->notified.size(), 1);
+    QCOMPARE(warnings.size(), 1);
+}
+
+void TestNotifier::withoutBusTheDeskGoesOnAndWarnsOnce()
+{
+    Notifier notifier(QDBusConnection(QStringLiteral("no such connection")));
+    QObject card;
+    QObject other;
+    notifier.notify(&card, QStringLiteral("One"), QStringLiteral("Time is up."));
+    notifier.notify(&other, QStringLiteral("Two"), QStringLiteral("Time is up."));
+    notifier.withdraw(&card);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains(QLatin1String("no desktop notification service")));
+}
+
+QTEST_MAIN(TestNotifier)
+#include "tst_notifier.moc"

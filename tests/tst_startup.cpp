@@ -1,0 +1,231 @@
+#include "timer_set_file.h"
+#include "version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+// The program itself: its command line, and the desk it keeps when the
+// session ends it with a signal. Each run gets a data folder of its own.
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray desk_named(const QString &project)
+{
+    return QStringLiteral(R"({"version": "1.0", "envName": "%1", "events": [{"name": "Pasta"}]})")
+        .arg(project)
+        .toUtf8();
+}
+
+// Whether the process catches `sig` yet, by its line "SigCgt:" in /proc.
+bool catches(qint64 pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void textOnlyOptionsNeedNoDisplay_data();
+    void textOnlyOptionsNeedNoDisplay();
+    void wrongCommandLinesAreRefused_data();
+    void wrongCommandLinesAreRefused();
+    void signalKeepsTheDesk_data();
+    void signalKeepsTheDesk();
+    void refusedFileIsReportedAndTheKeptDeskStays();
+    void unreadableKeptDeskIsSetAsideAtStart();
+
+private:
+    QString keptPath() const { return data->filePath(QStringLiteral("kelvo-timers/desk.json")); }
+    // Starts the program on the test's data folder.
+    void start(QProcess &program, const QStringList &arguments);
+    // Waits until the program handles `sig`, then sends it and waits for the end.
+    void end_with(QProcess &program, int sig);
+
+    std::unique_ptr<QTemporaryDir> data;
+};
+
+void TestStartup::init()
+{
+    data = std::make_unique<QTemporaryDir>();
+    QVERIFY(data->isValid());
+}
+
+void TestStartup::start(QProcess &program, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data->path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No desktop to notify: the program must not reach the user's session bus.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KELVO_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted());
+}
+
+void TestStartup::end_with(QProcess &program, int sig)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(
+        catches(program.processId(), sig) || program.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(program.processId()), sig), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestStartup::textOnlyOptionsNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("--version") << "--version"
+                               << "kelvo-timers " KELVO_VERSION;
+    QTest::newRow("-v") << "-v"
+                        << "kelvo-timers " KELVO_VERSION;
+    QTest::newRow("--help") << "--help"
+                            << "--new";
+    QTest::newRow("--help names FILE") << "--help"
+                                       << "FILE";
+}
+
+void TestStartup::textOnlyOptionsNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, says);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A window system that is not there.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KELVO_PROGRAM), {option});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(out.contains(says), qPrintable(out));
+}
+
+void TestStartup::wrongCommandLinesAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
+    QTest::newRow("two files") << QStringList{"a.json", "b.json"} << "FILE";
+    QTest::newRow("FILE and --new") << QStringList{"a.json", "--new"} << "--new";
+}
+
+void TestStartup::wrongCommandLinesAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    QProcess program;
+    start(program, arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(says), qPrintable(err));
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+void TestStartup::signalKeepsTheDesk_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestStartup::signalKeepsTheDesk()
+{
+    QFETCH(int, sig);
+    put(keptPath(), desk_named(QStringLiteral("Old")));
+    const QString file = data->filePath(QStringLiteral("given.json"));
+    put(file, desk_named(QStringLiteral("Given")));
+
+    // The opened file replaces the kept desk: at the latest when the program ends.
+    QProcess program;
+    start(program, {file});
+    end_with(program, sig);
+    const std::optional<timer_set_file::Document> kept = timer_set_file::read(contents(keptPath()));
+    QVERIFY2(kept, contents(keptPath()).constData());
+    QCOMPARE(kept->envName, QStringLiteral("Given"));
+    QCOMPARE(kept->events.size(), std::size_t(1));
+    QCOMPARE(kept->events.front().name, QStringLiteral("Pasta"));
+
+    // The next run opens it and, with no change, leaves it alone.
+    const QByteArray before = contents(keptPath());
+    QProcess again;
+    start(again, {});
+    end_with(again, SIGTERM);
+    QCOMPARE(contents(keptPath()), before);
+}
+
+void TestStartup::refusedFileIsReportedAndTheKeptDeskStays()
+{
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    const QString file = data->filePath(QStringLiteral("broken.json"));
+    put(file, "{\"version\": \"1.0\",");
+
+    QProcess program;
+    start(program, {file});
+    end_with(program, SIGTERM);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(QDir::toNativeSeparators(file)) &&
+                 err.contains(QLatin1String("not opened: line 1, column 19: ")),
+             qPrintable(err));
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+void TestStartup::unreadableKeptDeskIsSetAsideAtStart()
+{
+    put(keptPath(), "{\"version\": ");
+    QProcess program;
+    start(program, {});
+    // The warning's message box is up when the signal comes.
+    end_with(program, SIGTERM);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(QLatin1String("set aside")), qPrintable(err));
+    const QStringList aside = QDir(QFileInfo(keptPath()).absolutePath())
+                                  .entryList({QStringLiteral("desk.json.unreadable-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(contents(QFileInfo(keptPath()).absolutePath() + '/' + aside.first()),
+             QByteArray("{\"version\": "));
+    QVERIFY(!QFile::exists(keptPath()));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
