@@ -37,6 +37,14 @@ QLayoutItem *FlowLayout::takeAt(int index)
     return index >= 0 && index < items.size() ? items.takeAt(index) : nullptr;
 }
 
+void FlowLayout::move_item(int from, int to)
+{
+    if (from < 0 || from >= items.size() || to < 0 || to >= items.size() || from == to)
+        return;
+    items.move(from, to);
+    invalidate();
+}
+
 Qt::Orientations FlowLayout::expandingDirections() const
 {
     return {};

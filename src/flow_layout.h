@@ -25,6 +25,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSize() const override;
 
+    // Moves the item at `from` to `to`; the others keep their order.
+    void move_item(int from, int to);
+
     // Breaks the items into lines within rect and, unless testOnly, places
     // them. Returns the height the lines take.
     int doLayout(const QRect &rect, bool testOnly) const;

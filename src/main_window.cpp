@@ -1,12 +1,17 @@
 #include "main_window.h"
 
 #include "flow_layout.h"
+#include "picker_wheel.h"
 #include "timer_set_file.h"
+#include "ui/desk_keys.h"
 #include "ui/modeswitchtime.h"
 #include "ui/settings_menu.h"
 #include "ui/sheet_shortcuts.h"
 #include "ui/timer_widget.h"
+#include "undo_bar.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,20 +19,57 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+
+namespace {
+
+// The rule above the project name parts it from the clock; without the clock
+// it would be a stray line, so it then shows only the field's focus.
+class ClockRule : public QObject {
+public:
+    ClockRule(QLabel *clock, QLineEdit *field) : QObject(field), field(field)
+    {
+        clock->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+            const bool shown = event->type() == QEvent::ShowToParent;
+            if (field->property("clockShown").toBool() != shown) {
+                field->setProperty("clockShown", shown);
+                field->style()->unpolish(field);
+                field->style()->polish(field);
+                field->update();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *field;
+};
+
+} // namespace
 
 QString resource_path(const QString &relative)
 {
@@ -101,6 +143,10 @@ QPushButton:hover {
     background-color: #666;
     color: #00aaff;
 }
+QPushButton:focus {
+    border: 2px solid white;
+    padding: 6px 13px;
+}
 )"));
 
     clock = new QLabel(this);
@@ -127,6 +173,12 @@ QLineEdit {
     font-weight: bold;
 }
 QLineEdit:focus {
+    border-top: 1px solid #00aaff;
+}
+QLineEdit[clockShown="false"] {
+    border-top: 1px solid transparent;
+}
+QLineEdit[clockShown="false"]:focus {
     border-top: 1px solid #00aaff;
 }
 )"));
@@ -194,6 +246,35 @@ QPushButton:hover {
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidget(timerContainer);
+    // Dark scroll bars on the black desk: a grey handle on a near-black groove.
+    scrollArea->setStyleSheet(QStringLiteral(R"(
+QScrollBar:vertical {
+    background: #111;
+    width: 12px;
+    margin: 0;
+    border: none;
+}
+QScrollBar::handle:vertical {
+    background: #666;
+    min-height: 32px;
+    border-radius: 4px;
+    margin: 2px;
+}
+QScrollBar::handle:vertical:hover {
+    background: #888;
+}
+QScrollBar::handle:vertical:pressed {
+    background: #00aaff;
+}
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {
+    height: 0;
+    border: none;
+    background: none;
+}
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {
+    background: none;
+}
+)"));
 
     timers.clear();
 
@@ -202,6 +283,15 @@ QPushButton:hover {
     grid->setRowStretch(0, 0);
     grid->setRowStretch(1, 1);
     setLayout(grid);
+    // The bottom strip lies below the card area, not over its last row or its
+    // scroll bar.
+    QMargins margins = grid->contentsMargins();
+    margins.setBottom(std::max(margins.bottom(), drawerHandle->height()));
+    grid->setContentsMargins(margins);
+    // Never narrower than the drawer's actions need, so no button is cut.
+    settingsMenu->ensurePolished();
+    const int narrowestWindow = (settingsMenu->narrowest_width() * 100 + 97) / 98;
+    grid->setColumnMinimumWidth(0, narrowestWindow - margins.left() - margins.right());
 
     update_drawer_handle();
 
@@ -210,6 +300,13 @@ QPushButton:hover {
     timer->setSingleShot(false);
     connect(timer, &QTimer::timeout, this, &MainWindow::update_time_engine);
     timer->start(250);
+
+    undoBar = new UndoBar(this);
+    connect(undoBar, &UndoBar::undo_requested, this, &MainWindow::undo_remove);
+    connect(settingsMenu, &SettingsMenu::opened, this, &MainWindow::place_undo_bar);
+    connect(settingsMenu, &SettingsMenu::closed, this, &MainWindow::place_undo_bar);
+    pickerWheel = new PickerWheel(scrollArea);
+    install_shortcuts();
 
     update_time_engine();
 }
@@ -222,6 +319,7 @@ void MainWindow::update_time_engine()
     // timers at once; walk a copy and skip cards that left the desk meanwhile.
     const QList<TimerWidget *> walk = timers;
     const std::uint64_t removalsBefore = removals;
+    const QScopedValueRollback<bool> ticking(inTick, true);
     for (TimerWidget *card : walk) {
         if (removals != removalsBefore && !timers.contains(card))
             continue;
@@ -240,6 +338,7 @@ void MainWindow::attach_card(TimerWidget *card)
     card->auto_delete = settings.auto_delete;
     card->auto_delete_delay = settings.auto_delete_delay;
     connect(card, &TimerWidget::delete_requested, this, &MainWindow::remove_timer);
+    pickerWheel->watch(card);
     timers.append(card);
     // A new card is not polished yet, and is polished once, when it is first
     // shown. Showing a widget inside it before then would polish that widget
@@ -284,6 +383,7 @@ void MainWindow::remove_timer(QObject *object)
     auto *card = qobject_cast<TimerWidget *>(object);
     if (!card)
         return;
+    keep_for_undo(card);
     if (timers.removeOne(card))
         ++removals;
     timerArea->removeWidget(card);
@@ -469,4 +569,201 @@ void MainWindow::resizeEvent(QResizeEvent *event)
         update_drawer_handle();
     if (settingsMenu && settingsMenu->is_open)
         settingsMenu->reposition();
+    place_undo_bar();
+}
+
+// Keyboard and screen reader.
+
+void MainWindow::install_shortcuts()
+{
+    projectName->setAccessibleName(tr("Project name"));
+    projectName->setProperty("clockShown", true);
+    new ClockRule(clock, projectName);
+    clock->setAccessibleDescription(tr("Clock"));
+    addButton->setAccessibleName(tr("+ Timer"));
+    addButton->setToolTip(desk_keys::with_key(tr("Add a timer"), desk_keys::add_timer()));
+    settingsButton->setAccessibleName(tr("Settings"));
+    settingsButton->setToolTip(desk_keys::with_key(tr("Settings"), desk_keys::drawer()));
+    scrollArea->setAccessibleName(tr("Timers"));
+    // No Tab stop of its own, where it would show no focus: Tab goes through
+    // the cards' controls and scrolls each into view. A click still takes it.
+    scrollArea->setFocusPolicy(Qt::ClickFocus);
+    drawerHandle->setAccessibleName(tr("Open settings"));
+
+    const auto shortcut = [this](const QKeySequence &key, auto action) {
+        auto *s = new QShortcut(key, this);
+        connect(s, &QShortcut::activated, this, action);
+        return s;
+    };
+    shortcut(desk_keys::add_timer(), [this] { add_timer(); });
+    shortcut(desk_keys::save(), [this] { save_timers(); });
+    shortcut(desk_keys::open(), [this] { load_timers(); });
+    for (const QKeySequence &key : desk_keys::start_all())
+        shortcut(key, [this] { start_all_timers(); });
+    // Through the drawer's switch, so its label and the drawer's signal follow.
+    shortcut(desk_keys::lock(), [this] { settingsMenu->lockCheck->toggle(); });
+    shortcut(desk_keys::drawer(), [this] {
+        const bool opening = !settingsMenu->is_open;
+        settingsMenu->toggle();
+        if (opening)
+            settingsMenu->saveButton->setFocus(Qt::ShortcutFocusReason);
+    });
+    // Only while the drawer is open, so Escape stays free for everything else.
+    QShortcut *escape =
+        shortcut(desk_keys::close_drawer(), [this] { settingsMenu->close_drawer(); });
+    escape->setEnabled(false);
+    connect(settingsMenu, &SettingsMenu::opened, escape, [escape] { escape->setEnabled(true); });
+    connect(settingsMenu, &SettingsMenu::closed, escape, [escape] { escape->setEnabled(false); });
+    shortcut(desk_keys::quit(), [this] { close(); });
+    shortcut(desk_keys::undo_delete(), [this] { undo_remove(); });
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Qt's push buttons take Enter only inside dialogs; on the desk Enter
+    // presses the focused button as Space does. Keys that the focused widget
+    // leaves unused come up to the window.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier && !event->isAutoRepeat()) {
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QList<QWidget *> MainWindow::tab_order() const
+{
+    // Reading order: the top row, the cards in the order the desk shows them
+    // (each card's controls in its own order), the undo bar, then the drawer,
+    // which lies over the bottom of the desk.
+    struct Entry {
+        int group;
+        int card;
+        QWidget *widget;
+    };
+    QList<Entry> entries;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            w->focusProxy() || w->window() != this)
+            continue;
+        int group = 0;
+        int card = 0;
+        if (settingsMenu->isAncestorOf(w)) {
+            group = 3;
+        } else if (undoBar->isAncestorOf(w)) {
+            group = 2;
+        } else if (timerContainer->isAncestorOf(w)) {
+            group = 1;
+            QWidget *top = w;
+            while (top->parentWidget() != timerContainer)
+                top = top->parentWidget();
+            card = timerArea->indexOf(top);
+        }
+        entries.append({group, card, w});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return std::pair(a.group, a.card) < std::pair(b.group, b.card);
+    });
+    QList<QWidget *> order;
+    order.reserve(entries.size());
+    for (const Entry &e : std::as_const(entries))
+        order.append(e.widget);
+    return order;
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> order = tab_order();
+    QWidget *focus = QApplication::focusWidget();
+    // The widget that stands for the focused one in the chain (a combo box
+    // for its edit field).
+    while (focus && focus->focusProxy())
+        focus = focus->focusProxy();
+    qsizetype at = focus ? order.indexOf(focus) : -1;
+    if (order.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    if (at < 0)
+        at = next ? order.size() - 1 : 0;
+    QWidget *target = order.at((at + (next ? 1 : order.size() - 1)) % order.size());
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (timerContainer->isAncestorOf(target))
+        scrollArea->ensureWidgetVisible(target);
+    return true;
+}
+
+// Undo of a deletion.
+
+void MainWindow::keep_for_undo(TimerWidget *card)
+{
+    const qsizetype index = timers.indexOf(card);
+    if (index < 0)
+        return;
+    // Auto delete asks inside the tick (which reads the clock once, so this
+    // reads it only outside). A card past its auto delete delay would be gone
+    // by the next tick anyway: whatever removed it, it stays removed.
+    if (inTick)
+        return;
+    if (card->auto_delete && card->running && card->target &&
+        local_clock::now() >= *card->target + std::chrono::seconds(card->auto_delete_delay))
+        return;
+
+    timer_set_file::json events = timer_set_file::json::array();
+    events.push_back(card->to_event_data());
+    lastRemoved = RemovedCard{timer_set_file::serialize(timer_set_file::document_json(
+                                  QString(), std::move(events), settings)),
+                              index, timerArea->indexOf(card)};
+
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusInCard = focus && card->isAncestorOf(focus);
+    undoBar->offer(card->name->text());
+    place_undo_bar();
+    // Deleted from the keyboard: the focus goes to the offer to undo.
+    if (focusInCard)
+        undoBar->undoButton->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::undo_remove()
+{
+    if (!lastRemoved)
+        return false;
+    const RemovedCard removed = *std::exchange(lastRemoved, std::nullopt);
+    const bool focusInBar = undoBar->isAncestorOf(QApplication::focusWidget());
+    undoBar->dismiss();
+    // The record goes through the file reader, as a card from a file does.
+    const std::optional<timer_set_file::Document> document = timer_set_file::read(removed.document);
+    if (!document || document->events.size() != 1)
+        return false;
+
+    auto *card = new TimerWidget;
+    card->from_event_data(document->events.front());
+    attach_card(card);
+    // attach_card puts the card last; back to where it stood.
+    timers.move(timers.size() - 1, std::min(removed.collectionIndex, timers.size() - 1));
+    timerArea->move_item(timerArea->count() - 1,
+                         std::min(removed.layoutIndex, timerArea->count() - 1));
+    // The card is shown from the event queue; the focus can follow only then.
+    if (focusInBar)
+        QMetaObject::invokeMethod(
+            card->name, [field = card->name] { field->setFocus(Qt::OtherFocusReason); },
+            Qt::QueuedConnection);
+    return true;
+}
+
+void MainWindow::place_undo_bar()
+{
+    if (!undoBar || !drawerHandle)
+        return;
+    // Over the middle of the bottom strip, below the card area; under an open drawer.
+    const int strip = drawerHandle->height();
+    const QSize hint = undoBar->sizeHint();
+    const int w = std::max(0, std::min(width() - 20, std::max(hint.width(), 320)));
+    const int h = std::min(hint.height(), strip);
+    undoBar->setGeometry((width() - w) / 2, height() - strip + (strip - h) / 2, w, h);
+    undoBar->raise();
+    if (settingsMenu->isVisible())
+        settingsMenu->raise();
 }

@@ -3,6 +3,7 @@
 #include "desk_settings.h"
 #include "local_clock.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class FlowLayout;
+class PickerWheel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +20,7 @@ class QScrollArea;
 class QTimer;
 class SettingsMenu;
 class TimerWidget;
+class UndoBar;
 
 // The resource root joined with a relative path: the embedded resources when
 // they hold the file, else the directory of the running program.
@@ -71,6 +74,10 @@ public:
 
     void update_drawer_handle();
 
+    // Brings back the card its delete button removed last, with its record,
+    // at its place; false when there is none to bring back.
+    bool undo_remove();
+
     DeskSettings settings;
     QLabel *clock = nullptr;
     QLineEdit *projectName = nullptr;
@@ -83,6 +90,7 @@ public:
     QScrollArea *scrollArea = nullptr;
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
+    UndoBar *undoBar = nullptr;
 
 signals:
     // A card joined the desk, by "+ Timer" or by opening a file.
@@ -90,6 +98,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Steps shared by "+ Timer" and opening a file, after the card is made.
@@ -100,4 +110,25 @@ private:
     // Counts cards joining the desk; the desk is laid out after the last of a
     // run of them.
     std::uint64_t joins = 0;
+
+    // Keyboard and screen reader: the window's shortcuts, and the controls in
+    // reading order for Tab.
+    void install_shortcuts();
+    QList<QWidget *> tab_order() const;
+
+    // Undo of a deletion: what a card removed by its delete button was and
+    // where it stood. Auto delete is final and keeps nothing.
+    struct RemovedCard {
+        // The card's record, kept as a timer set file of that one card.
+        QByteArray document;
+        qsizetype collectionIndex = 0;
+        int layoutIndex = 0;
+    };
+    void keep_for_undo(TimerWidget *card);
+    void place_undo_bar();
+    std::optional<RemovedCard> lastRemoved;
+    // True while the tick updates the cards: a card that asks for its
+    // removal then does so by auto delete.
+    bool inTick = false;
+    PickerWheel *pickerWheel = nullptr;
 };

@@ -70,6 +70,9 @@ private slots:
     void outOfRangeIndexes();
     void takeAtHandsOverTheItem();
     void placesRealWidgetsAndRemovesThem();
+    void moveItem_data();
+    void moveItem();
+    void movedWidgetIsPlacedAtItsNewIndex();
 };
 
 void TestFlowLayout::placement_data()
@@ -224,6 +227,57 @@ void TestFlowLayout::placesRealWidgetsAndRemovesThem()
     container.resize(301, 400);
     QTRY_COMPARE(widgets[1]->geometry(), QRect(5, 0, 140, 100));
     QCOMPARE(widgets[2]->geometry(), QRect(155, 0, 140, 100));
+}
+
+void TestFlowLayout::moveItem_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("order");
+
+    QTest::newRow("last to the front") << 3 << 0 << QList<int>{3, 0, 1, 2};
+    QTest::newRow("last into the middle") << 3 << 1 << QList<int>{0, 3, 1, 2};
+    QTest::newRow("first to the end") << 0 << 3 << QList<int>{1, 2, 3, 0};
+    QTest::newRow("onto itself") << 2 << 2 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("from past the end does nothing") << 4 << 0 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("to past the end does nothing") << 0 << 4 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("negative does nothing") << -1 << 0 << QList<int>{0, 1, 2, 3};
+}
+
+void TestFlowLayout::moveItem()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, order);
+
+    Fixture f({"10x10", "20x20", "30x30", "40x40"});
+    f.layout->move_item(from, to);
+    QCOMPARE(f.layout->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(f.layout->itemAt(i), f.fakes[order[i]]);
+}
+
+void TestFlowLayout::movedWidgetIsPlacedAtItsNewIndex()
+{
+    QWidget container;
+    auto *layout = new FlowLayout(&container);
+    QList<QWidget *> widgets;
+    for (int i = 0; i < 3; ++i) {
+        auto *w = new QWidget;
+        w->setFixedSize(140, 100);
+        layout->addWidget(w);
+        widgets << w;
+    }
+    container.resize(300, 400);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    QTRY_COMPARE(widgets[2]->geometry(), QRect(80, 110, 140, 100));
+
+    // The layout places the moved widget anew without being asked.
+    layout->move_item(2, 0);
+    QTRY_COMPARE(widgets[2]->geometry(), QRect(5, 0, 140, 100));
+    QCOMPARE(widgets[0]->geometry(), QRect(155, 0, 140, 100));
+    QCOMPARE(widgets[1]->geometry(), QRect(80, 110, 140, 100));
 }
 
 QTEST_MAIN(TestFlowLayout)

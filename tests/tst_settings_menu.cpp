@@ -1,8 +1,11 @@
+#include "contrast.h"
 #include "ui/settings_menu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMetaMethod>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -80,6 +83,17 @@ private slots:
     void info_dialog_shows_texts_and_returns();
     void panel_paints_background_and_border();
     void actions_row_and_rows_are_placed();
+    void names_for_screen_readers_data();
+    void names_for_screen_readers();
+    void switches_read_their_state();
+    void tooltips_name_the_keys_data();
+    void tooltips_name_the_keys();
+    void buttons_fit_at_every_width_data();
+    void buttons_fit_at_every_width();
+    void info_dialog_is_readable();
+    void focus_shows_on_buttons_data();
+    void focus_shows_on_buttons();
+    void closing_gives_the_focus_back();
 
 private:
     std::unique_ptr<QWidget> window;
@@ -562,6 +576,215 @@ void TestSettingsMenu::actions_row_and_rows_are_placed()
         for (int x = info.left(); x <= info.right() && !blue; ++x)
             blue = image.pixelColor(x, y) == QColor("#0af");
     QVERIFY(blue);
+}
+
+void TestSettingsMenu::names_for_screen_readers_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Save") << "saveButton" << QAccessible::Button << "Save";
+    QTest::newRow("Open") << "openButton" << QAccessible::Button << "Open";
+    QTest::newRow("Start ALL") << "startAllButton" << QAccessible::Button << "Start ALL timers";
+    QTest::newRow("close sign") << "closeButton" << QAccessible::Button << "Close settings";
+    QTest::newRow("info sign") << "infoButton" << QAccessible::Button << "Information";
+    QTest::newRow("clock switch, named for what it stands for")
+        << "showClockCheck" << QAccessible::CheckBox << "Show clock";
+    QTest::newRow("timer mode switch")
+        << "showTimerModeCheck" << QAccessible::CheckBox << "Show timer mode";
+    QTest::newRow("sort switch") << "sortUrgentCheck" << QAccessible::CheckBox
+                                 << "Sort urgent timer first";
+    QTest::newRow("vibration switch")
+        << "vibrationCheck" << QAccessible::CheckBox << "Vibration (smartphone only)";
+    QTest::newRow("lock switch") << "lockCheck" << QAccessible::CheckBox << "Lock desk";
+    QTest::newRow("auto delete switch")
+        << "autoDeleteCheck" << QAccessible::CheckBox << "Auto delete expired timer";
+    QTest::newRow("delay slider") << "autoDeleteSlider" << QAccessible::Slider
+                                  << "Time before auto delete";
+}
+
+void TestSettingsMenu::names_for_screen_readers()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    auto *widget = menu->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    // Every control takes the focus; the vibration switch is read as unavailable.
+    QVERIFY(iface->state().focusable);
+    QVERIFY(widget->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(bool(iface->state().disabled), control == QLatin1String("vibrationCheck"));
+}
+
+void TestSettingsMenu::switches_read_their_state()
+{
+    QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(menu->showClockCheck);
+    QAccessibleInterface *lock = QAccessible::queryAccessibleInterface(menu->lockCheck);
+    QVERIFY(clock && lock);
+    QVERIFY(clock->state().checked);
+    QVERIFY(!lock->state().checked);
+
+    // The row's text says what the next press does; the name stays and the
+    // state tells the rest.
+    QTest::mousePress(menu->showClockCheck, Qt::LeftButton);
+    QTest::mousePress(menu->lockCheck, Qt::LeftButton);
+    QCOMPARE(menu->showClockRow->label->text(), QStringLiteral("Show Clock"));
+    QCOMPARE(menu->lockRow->label->text(), QStringLiteral("Unlock desk"));
+    QVERIFY(!clock->state().checked);
+    QVERIFY(lock->state().checked);
+    QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("Show clock"));
+    QCOMPARE(lock->text(QAccessible::Name), QStringLiteral("Lock desk"));
+
+    // The slider reads its value in seconds.
+    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(menu->autoDeleteSlider);
+    QVERIFY(slider && slider->valueInterface());
+    menu->autoDeleteSlider->setValue(42);
+    QCOMPARE(slider->valueInterface()->currentValue().toInt(), 42);
+}
+
+void TestSettingsMenu::tooltips_name_the_keys_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Save") << "saveButton" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Open") << "openButton" << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("Start ALL") << "startAllButton"
+                               << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return);
+    QTest::newRow("close") << "closeButton" << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("lock") << "lockCheck" << QKeySequence(Qt::CTRL | Qt::Key_L);
+}
+
+void TestSettingsMenu::tooltips_name_the_keys()
+{
+    QFETCH(QString, control);
+    QFETCH(QKeySequence, key);
+    auto *widget = menu->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    const QString tip = widget->toolTip();
+    QVERIFY2(tip.contains(key.toString(QKeySequence::NativeText)), qPrintable(tip));
+}
+
+void TestSettingsMenu::buttons_fit_at_every_width_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("full width") << 520;
+    QTest::newRow("in a window 500 wide") << 500 * 98 / 100;
+    QTest::newRow("narrowest") << -1;
+}
+
+void TestSettingsMenu::buttons_fit_at_every_width()
+{
+    QFETCH(int, width);
+    if (width < 0)
+        width = menu->narrowest_width();
+    menu->setGeometry(0, 300, width, 253);
+    QCoreApplication::sendPostedEvents();
+    menu->layout()->activate();
+
+    for (QPushButton *button : {menu->saveButton, menu->openButton, menu->startAllButton,
+                                menu->closeButton, menu->infoButton}) {
+        const int needs = std::max(button->sizeHint().width(), button->minimumWidth());
+        QVERIFY2(button->width() >= needs, qPrintable(QStringLiteral("%1: %2 of %3")
+                                                          .arg(button->objectName())
+                                                          .arg(button->width())
+                                                          .arg(needs)));
+        QVERIFY(menu->contentsRect().contains(button->geometry()));
+    }
+    // The switches stay inside the panel, flush right in their rows.
+    for (SettingRow *row : {menu->showClockRow, menu->lockRow})
+        QVERIFY(menu->contentsRect().contains(row->geometry()));
+}
+
+void TestSettingsMenu::info_dialog_is_readable()
+{
+    double ratio = 0;
+    QColor text;
+    QColor background;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *label = dialog->findChild<QLabel *>();
+        if (label) {
+            text = label->palette().color(QPalette::WindowText);
+            // A spot of the dialog that no text covers: its left margin.
+            const QImage image = dialog->grab().toImage();
+            background = image.pixelColor(2, dialog->height() / 2);
+            ratio = contrast(text, background);
+        }
+        dialog->reject();
+    });
+    menu->show_info_dialog();
+    QVERIFY2(
+        ratio >= 4.5,
+        qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(ratio)));
+}
+
+void TestSettingsMenu::focus_shows_on_buttons_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Save") << "saveButton";
+    QTest::newRow("Open") << "openButton";
+    QTest::newRow("Start ALL") << "startAllButton";
+    QTest::newRow("close") << "closeButton";
+    QTest::newRow("info") << "infoButton";
+}
+
+void TestSettingsMenu::focus_shows_on_buttons()
+{
+    QFETCH(QString, control);
+    auto *button = menu->findChild<QPushButton *>(control);
+    QVERIFY(button);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    menu->setGeometry(190, 322, 520, 253);
+
+    menu->sortUrgentCheck->setFocus();
+    QTRY_VERIFY(menu->sortUrgentCheck->hasFocus());
+    const QSize size = button->size();
+    const QSize hint = button->sizeHint();
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+
+    // A white ring along the button's edge, which is not white without the focus.
+    const QColor white(Qt::white);
+    const QPoint top(button->width() / 2, 0);
+    const QPoint left(0, button->height() / 2);
+    QCOMPARE(focused.pixelColor(top), white);
+    QCOMPARE(focused.pixelColor(left), white);
+    QVERIFY(unfocused.pixelColor(top) != white);
+    QVERIFY(unfocused.pixelColor(left) != white);
+    // The ring takes no room: nothing moves.
+    QCOMPARE(button->size(), size);
+    QCOMPARE(button->sizeHint(), hint);
+}
+
+void TestSettingsMenu::closing_gives_the_focus_back()
+{
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *before = new QPushButton(QStringLiteral("elsewhere"), window.get());
+    before->show();
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+
+    menu->hide();
+    menu->open_drawer();
+    menu->animation->setCurrentTime(menu->animation->duration());
+    menu->lockCheck->setFocus();
+    QTRY_VERIFY(menu->lockCheck->hasFocus());
+
+    menu->close_drawer();
+    QVERIFY(before->hasFocus());
+    menu->animation->setCurrentTime(menu->animation->duration());
+    QVERIFY(menu->isHidden());
+    QVERIFY(before->hasFocus());
 }
 
 QTEST_MAIN(TestSettingsMenu)

@@ -1,5 +1,7 @@
 #include "ui/settings_menu.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -14,6 +16,19 @@ const QColor white(0xff, 0xff, 0xff);
 QColor pixel(const QImage &image, int x, int y)
 {
     return image.pixelColor(x, y);
+}
+
+// How the switch looked when it was a plain painted widget, grabbed on its own
+// in the default style; a switch without the focus must look exactly so.
+QImage reference(bool checked)
+{
+    return QImage(QStringLiteral(KELVO_TESTDATA "/look/switch_%1.png").arg(checked ? "on" : "off"))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grabbed(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -32,8 +47,15 @@ private slots:
     void presses();
     void double_click_flips_twice();
     void disabled_ignores_presses();
-    void fixed_shape_and_no_focus();
+    void fixed_shape_and_takes_focus();
     void setting_row_places_switch_flush_right();
+    void paints_as_before_data();
+    void paints_as_before();
+    void focus_draws_a_ring();
+    void space_flips_data();
+    void space_flips();
+    void reads_as_a_check_box();
+    void screen_reader_toggle_flips_once();
 };
 
 void TestSwitch::paints_state_data()
@@ -191,13 +213,15 @@ void TestSwitch::disabled_ignores_presses()
     QCOMPARE(spy.count(), 1);
 }
 
-void TestSwitch::fixed_shape_and_no_focus()
+void TestSwitch::fixed_shape_and_takes_focus()
 {
     Switch sw;
     QCOMPARE(sw.minimumSize(), QSize(44, 22));
     QCOMPARE(sw.maximumSize(), QSize(44, 22));
     QCOMPARE(sw.cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(sw.focusPolicy(), Qt::NoFocus);
+    // Reached by Tab and by a click, like any button.
+    QCOMPARE(sw.focusPolicy(), Qt::StrongFocus);
+    QVERIFY(sw.isCheckable());
     QVERIFY(!sw.isChecked());
     QCOMPARE(sw._thumb_x, 3);
 }
@@ -222,6 +246,124 @@ void TestSwitch::setting_row_places_switch_flush_right()
     // Wider row: the switch stays against the right edge.
     row.resize(500, 22);
     QTRY_COMPARE(row.checkbox->x(), 456);
+}
+
+void TestSwitch::paints_as_before_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("flipped");
+    QTest::newRow("built on") << true << false;
+    QTest::newRow("built off") << false << false;
+    QTest::newRow("flipped on by a press") << true << true;
+    QTest::newRow("flipped off by a press") << false << true;
+}
+
+void TestSwitch::paints_as_before()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, flipped);
+
+    Switch sw(flipped ? !checked : checked);
+    if (flipped)
+        QTest::mousePress(&sw, Qt::LeftButton, {}, QPoint(22, 11));
+    QCOMPARE(sw.isChecked(), checked);
+    const QImage expected = reference(checked);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(grabbed(sw), expected);
+}
+
+void TestSwitch::focus_draws_a_ring()
+{
+    QWidget window;
+    auto *other = new Switch(false, &window);
+    auto *sw = new Switch(false, &window);
+    sw->move(0, 30);
+    window.resize(60, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QImage unfocused = grabbed(*sw);
+    sw->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(sw->hasFocus());
+    const QImage focused = grabbed(*sw);
+
+    // Above and below the middle of the track a white line appears, where an
+    // unfocused switch shows what lies behind it.
+    for (int y : {0, 21}) {
+        QCOMPARE(focused.pixelColor(22, y), white);
+        QVERIFY(unfocused.pixelColor(22, y) != white);
+    }
+    // The track and the thumb stay as they were.
+    QCOMPARE(focused.pixelColor(9, 11), unfocused.pixelColor(9, 11));
+    QCOMPARE(focused.pixelColor(22, 11), offTrack);
+}
+
+void TestSwitch::space_flips_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("flips");
+    QTest::newRow("enabled switch flips once") << true << 1;
+    QTest::newRow("disabled switch stays") << false << 0;
+}
+
+void TestSwitch::space_flips()
+{
+    QFETCH(bool, enabled);
+    QFETCH(int, flips);
+
+    Switch sw(false);
+    sw.setEnabled(enabled);
+    QSignalSpy spy(&sw, &Switch::toggled);
+    // The thumb has moved by the time the signal leaves.
+    int thumbAtSignal = -1;
+    connect(&sw, &Switch::toggled, &sw, [&] { thumbAtSignal = sw._thumb_x; });
+
+    QTest::keyClick(&sw, Qt::Key_Space);
+    QCOMPARE(spy.count(), flips);
+    QCOMPARE(sw.isChecked(), flips == 1);
+    if (flips) {
+        QCOMPARE(spy.at(0).at(0).toBool(), true);
+        QCOMPARE(thumbAtSignal, 29);
+        QCOMPARE(grabbed(sw), reference(true));
+    }
+}
+
+void TestSwitch::reads_as_a_check_box()
+{
+    SettingRow row(QStringLiteral("Sort urgent timer first"), false);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(row.checkbox);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Sort urgent timer first"));
+    QVERIFY(iface->state().checkable);
+    QVERIFY(!iface->state().checked);
+    QVERIFY(iface->state().focusable);
+
+    row.checkbox->setChecked(true);
+    QVERIFY(iface->state().checked);
+    QTest::mousePress(row.checkbox, Qt::LeftButton);
+    QVERIFY(!iface->state().checked);
+
+    // The row's text is the switch's label, also for a screen reader.
+    QCOMPARE(row.label->buddy(), row.checkbox);
+}
+
+void TestSwitch::screen_reader_toggle_flips_once()
+{
+    Switch sw(false);
+    QSignalSpy spy(&sw, &Switch::toggled);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&sw);
+    QVERIFY(iface);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(sw.isChecked());
+    QCOMPARE(sw._thumb_x, 29);
 }
 
 QTEST_MAIN(TestSwitch)

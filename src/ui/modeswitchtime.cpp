@@ -4,25 +4,89 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
-ModeSwitchTime::ModeSwitchTime(QWidget *parent) : QWidget(parent)
+namespace {
+const QString durationMode = QStringLiteral("duration");
+const QString targetMode = QStringLiteral("target");
+const QColor focusRingColor(0xff, 0xff, 0xff);
+} // namespace
+
+ModeSwitchTime::ModeSwitchTime(QWidget *parent) : QAbstractButton(parent)
 {
+    // Checkable before anything asks for the accessible interface, which
+    // takes its role from it once.
+    setCheckable(true);
     setFixedSize(68, 54);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    follow_mode();
+}
+
+QSize ModeSwitchTime::sizeHint() const
+{
+    return {68, 54};
+}
+
+void ModeSwitchTime::set_mode(const QString &newMode)
+{
+    const QString next = newMode == durationMode ? durationMode : targetMode;
+    if (next == mode)
+        return;
+    mode = next;
+    follow_mode();
+    update();
+}
+
+void ModeSwitchTime::set_locked(bool on)
+{
+    if (on == locked)
+        return;
+    locked = on;
+    // Disabled, a button takes no press, key or screen-reader action, and is
+    // read as unavailable; the painting does not look at it.
+    setEnabled(!locked);
+    if (locked)
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    setAccessibleDescription(locked ? tr("Locked with the desk") : QString());
+}
+
+void ModeSwitchTime::follow_mode()
+{
+    const bool duration = mode == durationMode;
+    if (isChecked() != duration) {
+        // The checked state only mirrors mode; toggled() means nothing here.
+        const QSignalBlocker quiet(this);
+        setChecked(duration);
+    }
+    setAccessibleName(duration ? tr("Timer mode: counts for a duration")
+                               : tr("Timer mode: counts to a clock time"));
+}
+
+void ModeSwitchTime::flip()
+{
+    if (locked)
+        return;
+    mode = mode == targetMode ? durationMode : targetMode;
+    follow_mode();
+    emit mode_changed(mode);
+    update();
 }
 
 void ModeSwitchTime::paintEvent(QPaintEvent *)
 {
     const int w = width();
     const int h = height();
-    const bool duration = mode == QLatin1String("duration");
+    const bool duration = mode == durationMode;
     const QColor red(QStringLiteral("#ff0000"));
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
-    p.setPen(QColor(QStringLiteral("#00bfff")));
+    // With the keyboard focus the outline turns white and thicker.
+    p.setPen(hasFocus() ? QPen(focusRingColor, 2) : QPen(QColor(QStringLiteral("#00bfff"))));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(1, 1, w - 2, h - 2, 6, 6);
 
@@ -52,9 +116,27 @@ void ModeSwitchTime::paintEvent(QPaintEvent *)
 
 void ModeSwitchTime::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    // Flips on the press itself; the base class's press would flip again on
+    // the release. Every press stays here, as before.
+    if (event->button() == Qt::LeftButton)
+        flip();
+    event->accept();
+}
+
+void ModeSwitchTime::checkStateSet()
+{
+    // setChecked() from outside: the mode follows it, announced like a press.
+    const QString wanted = isChecked() ? durationMode : targetMode;
+    if (wanted == mode)
         return;
-    mode = mode == QLatin1String("target") ? QStringLiteral("duration") : QStringLiteral("target");
+    mode = wanted;
+    follow_mode();
     emit mode_changed(mode);
     update();
+}
+
+void ModeSwitchTime::nextCheckState()
+{
+    // A click: Space, Enter on the desk, or a screen reader's action.
+    flip();
 }

@@ -1,15 +1,27 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
-#include <QWidget>
 
 // The small painted toggle beside a card's counter that picks the timer mode:
-// knob up for "duration", knob down for "target". A left press flips it.
-class ModeSwitchTime : public QWidget {
+// knob up for "duration", knob down for "target". It is a checkable button
+// (checked in "duration"), so Tab reaches it, Space flips it and a screen
+// reader reads which mode it stands in. A left press flips it at once, on
+// the press. While locked it still shows the mode but takes no press or key.
+class ModeSwitchTime : public QAbstractButton {
     Q_OBJECT
 
 public:
     explicit ModeSwitchTime(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    // Shows `mode` without announcing it: for a card that sets its own mode
+    // (from a file, say) and wants the switch to follow.
+    void set_mode(const QString &newMode);
+    // A locked switch ignores presses, keys and a screen reader's actions.
+    void set_locked(bool locked);
+    bool is_locked() const { return locked; }
 
     QString mode = QStringLiteral("target");
 
@@ -19,4 +31,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void checkStateSet() override;
+    void nextCheckState() override;
+
+private:
+    void flip();
+    // Brings the button's checked state and accessible name in line with mode.
+    void follow_mode();
+
+    bool locked = false;
 };

@@ -1,8 +1,10 @@
 #include "settings_menu.h"
 
 #include "desk_settings.h"
+#include "desk_keys.h"
 #include "version.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +23,18 @@ namespace {
 
 constexpr int thumbOffX = 3;
 constexpr int thumbOnX = 29;
-const QColor trackOnColor(0x00, 0xaa, 0xff);  // #00aaff
-const QColor trackOffColor(0x55, 0x55, 0x55); // #555555
-const QColor thumbColor(0xff, 0xff, 0xff);    // #ffffff
+const QColor trackOnColor(0x00, 0xaa, 0xff);   // #00aaff
+const QColor trackOffColor(0x55, 0x55, 0x55);  // #555555
+const QColor thumbColor(0xff, 0xff, 0xff);     // #ffffff
+const QColor focusRingColor(0xff, 0xff, 0xff); // #ffffff
 
 constexpr int drawerMaxWidth = 520;
+// The layout's side margins, full and at their least; the left one is always
+// 4 wider than the right.
+constexpr int sideMarginLeft = 68;
+constexpr int sideMarginRight = 64;
+constexpr int narrowMarginRight = 4;
+constexpr int marginSkew = sideMarginLeft - sideMarginRight;
 constexpr int drawerBottomGap = 25;
 constexpr int drawerHiddenGap = 10;
 
@@ -48,27 +57,50 @@ private:
 
 } // namespace
 
-Switch::Switch(bool checked, QWidget *parent)
-    : QWidget(parent), _checked(checked), _thumb_x(checked ? thumbOnX : thumbOffX)
+Switch::Switch(bool checked, QWidget *parent) : QAbstractButton(parent)
 {
+    // Checkable before anything asks for the accessible interface, which
+    // takes its role (check box or push button) from it once.
+    setCheckable(true);
+    setChecked(checked);
+    follow_state(checked);
     setFixedSize(44, 22);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
-void Switch::setChecked(bool checked)
+QSize Switch::sizeHint() const
 {
-    if (checked == _checked)
-        return;
+    return {44, 22};
+}
+
+void Switch::follow_state(bool checked)
+{
     _checked = checked;
     _thumb_x = checked ? thumbOnX : thumbOffX;
-    update();
-    emit toggled(_checked);
+}
+
+void Switch::checkStateSet()
+{
+    // setChecked() from code or from a press; the button repaints and emits
+    // toggled() after this, and only when the state changed.
+    follow_state(isChecked());
+}
+
+void Switch::nextCheckState()
+{
+    // A click (Space, or a screen reader's toggle action): the button does
+    // not call checkStateSet() then, so the thumb moves before toggled()
+    // leaves.
+    follow_state(!isChecked());
+    setChecked(!isChecked());
 }
 
 void Switch::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        setChecked(!_checked);
+        setChecked(!isChecked());
+    // No button press of the base class: the release would flip it again.
     QWidget::mousePressEvent(event);
 }
 
@@ -85,6 +117,12 @@ void Switch::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(thumbColor);
     painter.drawEllipse(QRect(_thumb_x, 5, 12, 12));
+
+    if (hasFocus()) {
+        painter.setPen(QPen(focusRingColor, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 43, 21), 10.5, 10.5);
+    }
 }
 
 SettingRow::SettingRow(const QString &text, bool checked, QWidget *parent) : QWidget(parent)
@@ -104,6 +142,8 @@ SettingRow::SettingRow(const QString &text, bool checked, QWidget *parent) : QWi
 
     checkbox = new Switch(checked);
     checkbox->setObjectName(QStringLiteral("checkbox"));
+    checkbox->setAccessibleName(text);
+    label->setBuddy(checkbox);
 
     layout->addWidget(label);
     layout->addStretch(0);
@@ -116,7 +156,7 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     is_open = false;
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(68, 2, 64, 2);
+    layout->setContentsMargins(sideMarginLeft, 2, sideMarginRight, 2);
     layout->setSpacing(4);
     layout->setAlignment(Qt::AlignTop);
 
@@ -151,7 +191,7 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     layout->addLayout(handleRow);
 
     // Actions row.
-    auto *actionsRow = new QHBoxLayout;
+    actionsRow = new QHBoxLayout;
     actionsRow->setContentsMargins(0, 0, 0, 1);
     actionsRow->setSpacing(4);
 
@@ -185,6 +225,9 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
             background-color: #666;
             color: #ff0000;
         }
+        QPushButton:focus {
+            border: 2px solid white;
+        }
     )");
 
     infoButton = new QPushButton(QStringLiteral("ⓘ"));
@@ -202,6 +245,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
         }
         QPushButton:hover {
             color: #4cf;
+        }
+        QPushButton:focus {
+            border: 2px solid white;
+            border-radius: 6px;
         }
     )");
 
@@ -289,6 +336,9 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     animation->setEasingCurve(QEasingCurve::OutCubic);
 
     setStyleSheet(R"(
+        QDialog#infoDialog {
+            background: #111;
+        }
         QFrame#settingsPanel {
             background: #111;
             border: 1px solid #0af;
@@ -318,6 +368,13 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
         QPushButton:pressed {
             padding-top: 6px;
         }
+        QPushButton:focus {
+            border: 2px solid white;
+            padding: 3px 10px;
+        }
+        QPushButton:focus:pressed {
+            padding-top: 4px;
+        }
         QSlider::groove:horizontal {
             height: 4px;
             background: #333;
@@ -335,6 +392,35 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
             border-radius: 2px;
         }
     )");
+
+    // What the controls say to screen readers and in their tooltips.
+    setAccessibleName(tr("Settings"));
+    saveButton->setAccessibleName(tr("Save"));
+    saveButton->setToolTip(desk_keys::with_key(tr("Save the timers to a file"), desk_keys::save()));
+    openButton->setAccessibleName(tr("Open"));
+    openButton->setToolTip(desk_keys::with_key(tr("Open a file of timers"), desk_keys::open()));
+    startAllButton->setAccessibleName(tr("Start ALL timers"));
+    startAllButton->setToolTip(desk_keys::with_key(tr("Start every timer on the desk"),
+                                                   desk_keys::start_all().constFirst()));
+    closeButton->setAccessibleName(tr("Close settings"));
+    closeButton->setToolTip(desk_keys::with_key(tr("Close settings"), desk_keys::close_drawer()));
+    infoButton->setAccessibleName(tr("Information"));
+    infoButton->setToolTip(tr("Information"));
+    // The rows whose text says what the next press does are named for what
+    // the switch stands for; its checked state says the rest.
+    showClockCheck->setAccessibleName(tr("Show clock"));
+    showClockCheck->setToolTip(tr("Show or hide the clock"));
+    showTimerModeCheck->setAccessibleName(tr("Show timer mode"));
+    showTimerModeCheck->setToolTip(tr("Show or hide the mode switch of every timer"));
+    sortUrgentCheck->setToolTip(tr("Sort urgent timer first"));
+    vibrationCheck->setToolTip(tr("Vibration (smartphone only)"));
+    lockCheck->setAccessibleName(tr("Lock desk"));
+    lockCheck->setToolTip(desk_keys::with_key(tr("Lock or unlock the desk"), desk_keys::lock()));
+    autoDeleteCheck->setToolTip(tr("Auto delete expired timer"));
+    autoDeleteSlider->setAccessibleName(tr("Time before auto delete"));
+    autoDeleteSlider->setAccessibleDescription(tr("Seconds"));
+    autoDeleteSlider->setToolTip(tr("Time before auto delete"));
+    autoDeleteDelayLabelTitle->setBuddy(autoDeleteSlider);
 
     connect(startAllButton, &QPushButton::clicked, this, [this] { emit start_all_requested(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { emit save_requested(); });
@@ -438,6 +524,9 @@ void SettingsMenu::open_drawer()
     const QRect start(x, window.height() + drawerHiddenGap, width, height);
     const QRect end(x, window.height() - height - drawerBottomGap, width, height);
 
+    QWidget *focus = QApplication::focusWidget();
+    focusBeforeOpen = focus && !isAncestorOf(focus) ? focus : nullptr;
+
     setGeometry(start);
     raise();
     show();
@@ -455,6 +544,15 @@ void SettingsMenu::close_drawer()
 {
     if (!is_open || !parent_window)
         return;
+
+    // Hidden at the end of the slide, the drawer would pass the focus on to
+    // whatever comes next; it goes back where it came from instead.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        if (focusBeforeOpen && focusBeforeOpen->isVisible() && focusBeforeOpen->isEnabled())
+            focusBeforeOpen->setFocus(Qt::OtherFocusReason);
+        else
+            focus->clearFocus();
+    }
 
     const QRect start = geometry();
     QRect end = start;
@@ -491,6 +589,36 @@ void SettingsMenu::reposition()
     const int x = (window.width() - width) / 2;
     const int height = geometry().height();
     setGeometry(x, window.height() - height - drawerBottomGap, width, height);
+}
+
+int SettingsMenu::narrowest_width() const
+{
+    const QMargins frame = contentsMargins();
+    return actionsRow->minimumSize().width() + narrowMarginRight + marginSkew + narrowMarginRight +
+           frame.left() + frame.right();
+}
+
+void SettingsMenu::resizeEvent(QResizeEvent *event)
+{
+    fit_side_margins();
+    QFrame::resizeEvent(event);
+}
+
+void SettingsMenu::fit_side_margins()
+{
+    const int room = contentsRect().width() - actionsRow->minimumSize().width();
+    int left = sideMarginLeft;
+    int right = sideMarginRight;
+    if (room < left + right) {
+        right = std::max(narrowMarginRight, (room - marginSkew) / 2);
+        left = right + marginSkew;
+    }
+    const QMargins m = layout()->contentsMargins();
+    if (m.left() == left && m.right() == right)
+        return;
+    layout()->setContentsMargins(left, m.top(), right, m.bottom());
+    // The layout has already placed everything for this size, with the old margins.
+    layout()->activate();
 }
 
 void SettingsMenu::_handle_close_pressed(QMouseEvent *event)

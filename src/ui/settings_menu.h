@@ -1,39 +1,50 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 struct DeskSettings;
 
+class QHBoxLayout;
 class QLabel;
 class QMouseEvent;
 class QPropertyAnimation;
 class QPushButton;
 class QSlider;
 
-// A painted on/off switch of fixed size that flips on a left press and
-// reports every change of state, by press or by code, through toggled().
-class Switch : public QWidget {
+// A painted on/off switch of fixed size: a checkable button, so Tab reaches
+// it, Space flips it and a screen reader reads it as a check box with its
+// state. It flips at once on a left press (not on the release, as buttons
+// do) and reports every change of state, by press, key or code, through
+// toggled(); setChecked() with the state it already has emits nothing.
+class Switch : public QAbstractButton {
     Q_OBJECT
 
 public:
     explicit Switch(bool checked = false, QWidget *parent = nullptr);
 
-    bool isChecked() const { return _checked; }
-    void setChecked(bool checked);
+    QSize sizeHint() const override;
 
+    // Mirrors of the button's state for the painting: _thumb_x is the left
+    // edge of the thumb, 29 when on and 3 when off.
     bool _checked = false;
     int _thumb_x = 3;
 
-signals:
-    void toggled(bool checked);
-
 protected:
+    void checkStateSet() override;
+    void nextCheckState() override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void follow_state(bool checked);
 };
 
-// One line of the drawer: a label on the left, a switch flush right.
+// One line of the drawer: a label on the left, a switch flush right. The
+// switch is named for screen readers by the row's text; the drawer renames
+// the switches of rows whose text changes with their state.
 class SettingRow : public QWidget {
     Q_OBJECT
 
@@ -94,9 +105,24 @@ public:
     QLabel *autoDeleteDelayLabel = nullptr;
     QPropertyAnimation *animation = nullptr;
 
+    // The narrowest drawer in which the actions row still fits whole, with the
+    // side margins at their least.
+    int narrowest_width() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // The labels that name what the next press of their switch does.
     void update_labels();
+    // Full side margins where the drawer is wide enough, else what is left
+    // beside the actions row, so no button is cut.
+    void fit_side_margins();
+
+    QHBoxLayout *actionsRow = nullptr;
+    // Where the keyboard focus was when the drawer opened; it goes back there
+    // when the drawer closes with the focus inside.
+    QPointer<QWidget> focusBeforeOpen;
 
     // The one link from the animation's end to _finish_close, alive only
     // between a close_drawer and the end of its slide.

@@ -1,0 +1,240 @@
+#include "flow_layout.h"
+#include "main_window.h"
+#include "ui/modeswitchtime.h"
+#include "ui/settings_menu.h"
+#include "ui/timer_widget.h"
+#include "undo_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using local_clock::make;
+using namespace std::chrono;
+
+namespace {
+
+void set_pickers(TimerWidget *card, int h, int m, int s)
+{
+    card->hourCombo->setCurrentIndex(h);
+    card->minuteCombo->setCurrentIndex(m);
+    card->secondCombo->setCurrentIndex(s);
+}
+
+QStringList names(const QList<TimerWidget *> &cards)
+{
+    QStringList out;
+    for (const TimerWidget *card : cards)
+        out << card->name->text();
+    return out;
+}
+
+QStringList screen_names(const MainWindow &w)
+{
+    QStringList out;
+    for (int i = 0; i < w.timerArea->count(); ++i)
+        out << static_cast<TimerWidget *>(w.timerArea->itemAt(i)->widget())->name->text();
+    return out;
+}
+
+} // namespace
+
+// Bringing back a card removed by its delete button: Ctrl+Z or the bar's Undo.
+class TestUndoDelete : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void brings_back_the_card_at_its_place_data();
+    void brings_back_the_card_at_its_place();
+    void brings_back_mode_and_running_state();
+    void only_the_last_deletion_comes_back();
+    void auto_delete_stays_final();
+    void keyboard_deletion_offers_undo_to_the_keyboard();
+    void bar_goes_after_its_time_unless_pointed_at();
+
+private:
+    std::unique_ptr<MainWindow> window;
+    LocalDateTime now;
+};
+
+void TestUndoDelete::init()
+{
+    now = make(2026, 12, 16, 9, 5, 7, 250000);
+    local_clock::set_source([this] { return now; });
+    window = std::make_unique<MainWindow>();
+    window->timer->stop();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    for (const char *name : {"Tea", "Bread", "Laundry"}) {
+        window->add_timer();
+        window->timers.last()->name->setText(QString::fromLatin1(name));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TestUndoDelete::cleanup()
+{
+    window.reset();
+    local_clock::set_source({});
+}
+
+void TestUndoDelete::brings_back_the_card_at_its_place_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Z") << "key";
+    QTest::newRow("the bar's Undo") << "bar";
+}
+
+void TestUndoDelete::brings_back_the_card_at_its_place()
+{
+    QFETCH(QString, how);
+
+    TimerWidget *bread = window->timers.at(1);
+    set_pickers(bread, 1, 2, 3);
+    bread->start();
+    const std::optional<LocalDateTime> target = bread->target;
+    QVERIFY(target);
+    // Shown in another order than made: the started card first.
+    window->settingsMenu->sortUrgentCheck->setChecked(true);
+    QCOMPARE(screen_names(*window), (QStringList{"Bread", "Tea", "Laundry"}));
+
+    QTest::mouseClick(bread->deleteButton, Qt::LeftButton);
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Laundry"}));
+    QVERIFY(window->undoBar->isVisible());
+    QVERIFY(window->undoBar->message->text().contains(QStringLiteral("Bread")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (how == QLatin1String("key"))
+        QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    else
+        QTest::mouseClick(window->undoBar->undoButton, Qt::LeftButton);
+
+    QVERIFY(!window->undoBar->isVisible());
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+    QCOMPARE(screen_names(*window), (QStringList{"Bread", "Tea", "Laundry"}));
+    TimerWidget *back = window->timers.at(1);
+    QVERIFY(back != nullptr);
+    QCOMPARE(back->hourCombo->currentIndex(), 1);
+    QCOMPARE(back->minuteCombo->currentIndex(), 2);
+    QCOMPARE(back->secondCombo->currentIndex(), 3);
+    QCOMPARE(back->target, target);
+    // It joins the desk as every card does: wired to be deleted again.
+    QTest::mouseClick(back->deleteButton, Qt::LeftButton);
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Laundry"}));
+
+    // Nothing more to bring back after that one.
+    QVERIFY(window->undo_remove());
+    QVERIFY(!window->undo_remove());
+    QCOMPARE(window->timers.size(), 3);
+}
+
+void TestUndoDelete::brings_back_mode_and_running_state()
+{
+    TimerWidget *tea = window->timers.first();
+    set_pickers(tea, 0, 10, 0);
+    QTest::mousePress(tea->modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
+    QCOMPARE(tea->mode, QStringLiteral("duration"));
+    tea->start();
+    const std::optional<LocalDateTime> target = tea->target;
+    now += seconds(3);
+    window->update_time_engine();
+    const QString counting = tea->counter->text();
+
+    QTest::mouseClick(tea->deleteButton, Qt::LeftButton);
+    QVERIFY(window->undo_remove());
+    TimerWidget *back = window->timers.first();
+    QCOMPARE(back->name->text(), QStringLiteral("Tea"));
+    QCOMPARE(back->target, target);
+    // The card's record does not carry its mode and running state yet; the
+    // rewritten card keeps both in it and takes them back from it.
+    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
+    QCOMPARE(back->mode, QStringLiteral("duration"));
+    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
+    QVERIFY(back->running);
+    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
+    QCOMPARE(back->modeSwitch->mode, QStringLiteral("duration"));
+    window->update_time_engine();
+    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
+    QCOMPARE(back->counter->text(), counting);
+}
+
+void TestUndoDelete::only_the_last_deletion_comes_back()
+{
+    QTest::mouseClick(window->timers.at(0)->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(window->timers.at(1)->deleteButton, Qt::LeftButton);
+    QCOMPARE(names(window->timers), (QStringList{"Bread"}));
+
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+}
+
+void TestUndoDelete::auto_delete_stays_final()
+{
+    window->settingsMenu->autoDeleteCheck->setChecked(true);
+    window->settingsMenu->autoDeleteSlider->setValue(0);
+    TimerWidget *tea = window->timers.first();
+    set_pickers(tea, 9, 5, 10);
+    tea->start();
+    now += seconds(5);
+    window->update_time_engine();
+    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+    QVERIFY(!window->undoBar->isVisible());
+
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(!window->undo_remove());
+    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+}
+
+void TestUndoDelete::keyboard_deletion_offers_undo_to_the_keyboard()
+{
+    QPushButton *del = window->timers.at(2)->deleteButton;
+    del->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(del->hasFocus());
+    QTest::keyClick(del, Qt::Key_Space);
+    QCOMPARE(window->timers.size(), 2);
+    QVERIFY(window->undoBar->undoButton->hasFocus());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTest::keyClick(window->undoBar->undoButton, Qt::Key_Return);
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+    QTRY_VERIFY(window->timers.at(2)->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestUndoDelete::bar_goes_after_its_time_unless_pointed_at()
+{
+    UndoBar *bar = window->undoBar;
+    QTest::mouseClick(window->timers.at(0)->deleteButton, Qt::LeftButton);
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->lifetime->isActive());
+    QCOMPARE(bar->lifetime->interval(), 8000);
+    // Over the strip at the bottom, not over the cards.
+    QVERIFY(bar->geometry().top() >= window->drawerHandle->geometry().top());
+
+    // While the pointer rests on it, it stays.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(bar, &enter);
+    QVERIFY(!bar->lifetime->isActive());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
+    QVERIFY(bar->lifetime->isActive());
+
+    bar->lifetime->setInterval(1);
+    bar->lifetime->start();
+    QTRY_VERIFY(!bar->isVisible());
+    // The key still brings the card back after the bar is gone.
+    QVERIFY(window->undo_remove());
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+}
+
+QTEST_MAIN(TestUndoDelete)
+#include "tst_undo_delete.moc"
