@@ -538,6 +538,9 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     // The old cards go before the first new one is made, so the desk never
     // holds both. Opening runs from the drawer or at start-up, never inside a
     // card's own code, so the cards can go at once instead of later.
+    // A card deleted from the old desk does not come back into the new one.
+    lastRemoved.reset();
+    undoBar->dismiss();
     const QList<TimerWidget *> old = std::exchange(timers, {});
     ++removals;
     for (TimerWidget *card : old) {
@@ -711,11 +714,7 @@ void MainWindow::keep_for_undo(TimerWidget *card)
         local_clock::now() >= *card->target + std::chrono::seconds(card->auto_delete_delay))
         return;
 
-    timer_set_file::json events = timer_set_file::json::array();
-    events.push_back(card->to_event_data());
-    lastRemoved = RemovedCard{timer_set_file::serialize(timer_set_file::document_json(
-                                  QString(), std::move(events), settings)),
-                              index, timerArea->indexOf(card)};
+    lastRemoved = RemovedCard{card->to_record(), index, timerArea->indexOf(card)};
 
     const QWidget *focus = QApplication::focusWidget();
     const bool focusInCard = focus && card->isAncestorOf(focus);
@@ -733,13 +732,8 @@ bool MainWindow::undo_remove()
     const RemovedCard removed = *std::exchange(lastRemoved, std::nullopt);
     const bool focusInBar = undoBar->isAncestorOf(QApplication::focusWidget());
     undoBar->dismiss();
-    // The record goes through the file reader, as a card from a file does.
-    const std::optional<timer_set_file::Document> document = timer_set_file::read(removed.document);
-    if (!document || document->events.size() != 1)
-        return false;
-
     auto *card = new TimerWidget;
-    card->from_event_data(document->events.front());
+    card->from_event_data(removed.record);
     attach_card(card);
     // attach_card puts the card last; back to where it stood.
     timers.move(timers.size() - 1, std::min(removed.collectionIndex, timers.size() - 1));

@@ -2,6 +2,7 @@
 
 #include "desk_settings.h"
 #include "local_clock.h"
+#include "timer_set_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -119,8 +120,8 @@ private:
     // Undo of a deletion: what a card removed by its delete button was and
     // where it stood. Auto delete is final and keeps nothing.
     struct RemovedCard {
-        // The card's record, kept as a timer set file of that one card.
-        QByteArray document;
+        // The card as a file would hold it: name, pickers, target, mode, running.
+        timer_set_file::EventRecord record;
         qsizetype collectionIndex = 0;
         int layoutIndex = 0;
     };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,6 +57,7 @@ private slots:
     void brings_back_the_card_at_its_place();
     void brings_back_mode_and_running_state();
     void only_the_last_deletion_comes_back();
+    void a_deletion_does_not_come_back_into_an_opened_desk();
     void auto_delete_stays_final();
     void keyboard_deletion_offers_undo_to_the_keyboard();
     void bar_goes_after_its_time_unless_pointed_at();
@@ -176,6 +178,25 @@ void TestUndoDelete::only_the_last_deletion_comes_back()
     QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+}
+
+void TestUndoDelete::a_deletion_does_not_come_back_into_an_opened_desk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.json"));
+    {
+        MainWindow other;
+        other.add_timer();
+        other.timers.last()->name->setText(QStringLiteral("Other"));
+        QVERIFY(other.save_timers_to(path));
+    }
+    QTest::mouseClick(window->timers.at(0)->deleteButton, Qt::LeftButton);
+    QVERIFY(window->undoBar->isVisible());
+    QVERIFY(window->load_timers_from(path));
+    QVERIFY(!window->undoBar->isVisible());
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(!window->undo_remove());
+    QCOMPARE(names(window->timers), (QStringList{"Other"}));
 }
 
 void TestUndoDelete::auto_delete_stays_final()
