@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
-    qt6-base-dev qt6-base-private-dev libgl-dev
+    qt6-base-dev libgl-dev
     nlohmann-json3-dev
     libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola tzdata

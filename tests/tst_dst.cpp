@@ -287,7 +287,7 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
                      qPrintable(QStringLiteral("running at %1: %2, expected %3")
                                     .arg(when, card->counter->text(), e.text)));
             QCOMPARE(card->blink_state, model.blink);
-            QCOMPARE(countdown_model::border_color(card->styleSheet()), e.border);
+            QCOMPARE(card->border_color(), e.border);
             const QString preview = countdown_model::preview_text(fakeNow, pickers);
             QVERIFY2(loaded->counter->text() == preview,
                      qPrintable(QStringLiteral("preview at %1: %2, expected %3")
