@@ -26,27 +26,6 @@ QString hms(int hour, int minute, int second)
     return QString::asprintf("%02d:%02d:%02d", hour, minute, second);
 }
 
-// An event record as a card writes it: picker texts and the target in epoch
-// milliseconds.
-json record_json(const EventRecord &event)
-{
-    json record = json::object();
-    record["id"] = "1";
-    record["name"] = event.name.toStdString();
-    record["time"] = hms(event.hour, event.minute, event.second).toStdString();
-    if (event.target) {
-        const std::optional<std::int64_t> ms = local_clock::to_epoch_ms(*event.target);
-        require(ms.has_value(), "an accepted target converts back to epoch milliseconds");
-        record["target"] = *ms;
-    } else {
-        record["target"] = nullptr;
-    }
-    record["fired"] = false;
-    for (const char *key : {"deleteIn", "remaining", "expiredAt", "duration"})
-        record[key] = nullptr;
-    return record;
-}
-
 void check_document(const Document &document)
 {
     DeskSettings desk;
@@ -62,10 +41,13 @@ void check_document(const Document &document)
     json events = json::array();
     Document expected = document;
     for (EventRecord &event : expected.events) {
-        require(event.hour >= 0 && event.hour <= 23 && event.minute >= 0 && event.minute <= 59 &&
-                    event.second >= 0 && event.second <= 59,
-                "picker indexes are in range");
-        events.push_back(record_json(event));
+        int hour = -1, minute = -1, second = -1;
+        parse_time(event.time, hour, minute, second);
+        require(event.time == hms(hour, minute, second), "the time is given as two digits each");
+        // Every target the reader accepts, the writer writes back.
+        std::optional<json> record = event_json(event, 1);
+        require(record.has_value(), "an accepted record is written back");
+        events.push_back(std::move(*record));
         // A file keeps whole milliseconds, dropped toward zero; the clock is UTC here.
         if (event.target) {
             const auto us = event.target->time_since_epoch().count();

@@ -120,7 +120,12 @@ std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
     if (!secs)
         secs = wallS - *before;
     const std::int64_t us = *secs * 1000000 + (t - wall).count();
-    return us / 1000; // integer division truncates toward zero
+    const std::int64_t ms = us / 1000; // integer division truncates toward zero
+    // Only what from_epoch_ms() takes back: near the ends of the years 1 to
+    // 9999 the zone's offset can carry a wall-clock time past them.
+    if (ms < min_epoch_s * 1000 || ms > max_epoch_s * 1000)
+        return std::nullopt;
+    return ms;
 }
 
 std::optional<LocalDateTime> from_epoch_ms(std::int64_t ms)

@@ -36,7 +36,7 @@ QString format_hms(LocalDateTime t);
 // fraction of a millisecond dropped toward zero. A wall-clock time that occurs
 // twice gives the earlier instant; one skipped by a daylight-saving change
 // takes the offset in force before the change. Empty when the time zone cannot
-// convert the time.
+// convert the time, or when from_epoch_ms() would not take the result back.
 std::optional<std::int64_t> to_epoch_ms(LocalDateTime t);
 
 // The local date-time that many milliseconds after the epoch, kept to the

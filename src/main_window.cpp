@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 QString resource_path(const QString &relative)
 {
@@ -366,15 +367,20 @@ void MainWindow::save_timers()
     QString error;
     if (!save_timers_to(path, &error))
         QMessageBox::warning(this, QStringLiteral("Save Kelvo-Timers"),
-                             QStringLiteral("The timers could not be saved to %1:\n%2")
+                             tr("The timers could not be saved to %1:\n%2")
                                  .arg(QDir::toNativeSeparators(path), error));
 }
 
 bool MainWindow::save_timers_to(const QString &path, QString *error)
 {
     timer_set_file::json events = timer_set_file::json::array();
-    for (const TimerWidget *card : std::as_const(timers))
-        events.push_back(card->to_event_data());
+    for (const TimerWidget *card : std::as_const(timers)) {
+        std::optional<timer_set_file::json> record =
+            timer_set_file::event_json(card->to_record(), card->serial, error);
+        if (!record)
+            return false;
+        events.push_back(std::move(*record));
+    }
     const QByteArray bytes = timer_set_file::serialize(
         timer_set_file::document_json(projectName->text(), std::move(events), settings));
 
@@ -387,18 +393,18 @@ void MainWindow::load_timers()
         QFileDialog::getOpenFileName(this, QStringLiteral("Open Kelvo-Timers"), QString(), fileFilter);
     if (path.isEmpty())
         return;
-    load_timers_from(path);
+    QString error;
+    if (!load_timers_from(path, &error))
+        QMessageBox::warning(this, QStringLiteral("Open Kelvo-Timers"),
+                             tr("The timers could not be opened from %1:\n%2")
+                                 .arg(QDir::toNativeSeparators(path), error));
 }
 
-bool MainWindow::load_timers_from(const QString &path)
+bool MainWindow::load_timers_from(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    const std::optional<timer_set_file::Document> document = timer_set_file::read(bytes);
+    // Read and checked whole, within the reader's limits, before the desk
+    // changes at all.
+    const std::optional<timer_set_file::Document> document = timer_set_file::read_file(path, error);
     if (!document)
         return false;
 
@@ -416,11 +422,15 @@ bool MainWindow::load_timers_from(const QString &path)
     settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
     clock->setVisible(settings.show_clock);
 
-    for (TimerWidget *card : std::as_const(timers)) {
+    // The old cards go before the first new one is made, so the desk never
+    // holds both. Opening runs from the drawer or at start-up, never inside a
+    // card's own code, so the cards can go at once instead of later.
+    const QList<TimerWidget *> old = std::exchange(timers, {});
+    ++removals;
+    for (TimerWidget *card : old) {
         timerArea->removeWidget(card);
-        card->deleteLater();
+        delete card;
     }
-    timers.clear();
 
     for (const timer_set_file::EventRecord &record : document->events) {
         auto *card = new TimerWidget;

@@ -60,9 +60,10 @@ public:
     void save_timers();
     void load_timers();
     // The file operations behind the dialogs. A failed save leaves an existing
-    // file as it was and gives the reason in *error.
+    // file as it was, a refused file leaves the desk as it was; either gives
+    // the reason in *error.
     bool save_timers_to(const QString &path, QString *error = nullptr);
-    bool load_timers_from(const QString &path);
+    bool load_timers_from(const QString &path, QString *error = nullptr);
 
     void update_drawer_handle();
 

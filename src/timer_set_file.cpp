@@ -1,13 +1,25 @@
 #include "timer_set_file.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <string>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace timer_set_file {
 namespace {
@@ -17,9 +29,36 @@ namespace {
 // with a few hundred thousand keys take minutes to parse.
 using parsed_json = nlohmann::json;
 
-// Thrown inside read() by the checks below; read() turns it into a refusal,
-// so a file is either taken whole or not at all.
-struct Refused {};
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TimerSetFile", text);
+}
+
+// Thrown inside read() by the checks below; read() turns it into a refusal
+// with its reason, so a file is either taken whole or not at all.
+struct Refused {
+    QString reason;
+};
+
+// Thrown by the parser's callback when a file holds more than the reader takes.
+struct TooLarge {
+    QString reason;
+};
+
+// Where a record's problem lies: "timer 3: ".
+QString timer_prefix(std::size_t index)
+{
+    return tr("timer %1: ").arg(index + 1);
+}
+
+// JSON text as it is: unlike QString::fromUtf8, a leading U+FEFF is a
+// character of the text, not a byte-order mark to drop. The parser has checked
+// the UTF-8 already.
+QString text_of(const std::string &utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
 
 // The member `key` of `object`, or null when it is missing.
 const parsed_json *member(const parsed_json &object, const char *key)
@@ -28,14 +67,20 @@ const parsed_json *member(const parsed_json &object, const char *key)
     return it == object.end() ? nullptr : &*it;
 }
 
-QString text_or(const parsed_json &object, const char *key, const QString &fallback)
+QString text_or(const parsed_json &object, const char *key, const QString &fallback,
+                const QString &where = QString())
 {
     const parsed_json *value = member(object, key);
     if (!value)
         return fallback;
     if (!value->is_string())
-        throw Refused{};
-    return QString::fromStdString(value->get_ref<const std::string &>());
+        throw Refused{where + tr("\"%1\" must be a text").arg(QLatin1String(key))};
+    QString text = text_of(value->get_ref<const std::string &>());
+    if (text.size() > max_text_length)
+        throw Refused{where + tr("\"%1\" is longer than %2 characters")
+                                  .arg(QLatin1String(key))
+                                  .arg(max_text_length)};
+    return text;
 }
 
 bool boolean_or(const parsed_json &object, const char *key, bool fallback)
@@ -44,7 +89,7 @@ bool boolean_or(const parsed_json &object, const char *key, bool fallback)
     if (!value)
         return fallback;
     if (!value->is_boolean())
-        throw Refused{};
+        throw Refused{tr("\"%1\" must be true or false").arg(QLatin1String(key))};
     return value->get<bool>();
 }
 
@@ -56,31 +101,35 @@ int delay_or(const parsed_json &object, const char *key, int fallback)
         return fallback;
     constexpr int lowest = 0;
     constexpr int highest = 120;
+    const Refused refused{tr("\"%1\" must be a whole number from %2 to %3")
+                              .arg(QLatin1String(key))
+                              .arg(lowest)
+                              .arg(highest)};
     if (value->is_number_unsigned()) {
         const auto n = value->get<std::uint64_t>();
         if (n > std::uint64_t(highest))
-            throw Refused{};
+            throw refused;
         return int(n);
     }
     if (value->is_number_integer()) {
         const auto n = value->get<std::int64_t>();
         if (n < lowest || n > highest)
-            throw Refused{};
+            throw refused;
         return int(n);
     }
     if (value->is_number_float()) {
         const double n = value->get<double>();
         // The comparisons are false for NaN, which is refused with the rest.
         if (!(n >= lowest && n <= highest) || n != double(int(n)))
-            throw Refused{};
+            throw refused;
         return int(n);
     }
-    throw Refused{};
+    throw refused;
 }
 
 // Integers go through the exact integer conversion; a fraction, an exponent or
 // an integer beyond int64 goes through the floating-point one.
-std::optional<LocalDateTime> target_of(const parsed_json &record)
+std::optional<LocalDateTime> target_of(const parsed_json &record, const QString &where)
 {
     const parsed_json *value = member(record, "target");
     if (!value || value->is_null())
@@ -97,22 +146,40 @@ std::optional<LocalDateTime> target_of(const parsed_json &record)
     } else if (value->is_number_float()) {
         target = local_clock::from_epoch_ms(value->get<double>());
     } else {
-        throw Refused{};
+        throw Refused{where + tr("\"target\" must be a number of milliseconds or null")};
     }
     if (!target)
-        throw Refused{};
+        throw Refused{where + tr("\"target\" lies outside the years 1 to 9999")};
     return target;
 }
 
-EventRecord event_of(const parsed_json &record)
+QString time_text(int hour, int minute, int second)
 {
+    return QString::asprintf("%02d:%02d:%02d", hour, minute, second);
+}
+
+EventRecord event_of(const parsed_json &record, std::size_t index)
+{
+    const QString where = timer_prefix(index);
     if (!record.is_object())
-        throw Refused{};
+        throw Refused{where + tr("each timer must be a JSON object")};
     EventRecord event;
-    event.name = text_or(record, "name", QString());
-    parse_time(text_or(record, "time", QStringLiteral("00:00:00")), event.hour, event.minute,
-               event.second);
-    event.target = target_of(record);
+    event.name = text_or(record, "name", QString(), where);
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    parse_time(text_or(record, "time", QStringLiteral("00:00:00"), where), hour, minute, second);
+    event.time = time_text(hour, minute, second);
+    event.target = target_of(record, where);
+    // Files written before these two members existed, or by another tool,
+    // open stopped in mode "target": a value of the wrong kind is not worth
+    // refusing a desk for.
+    if (const parsed_json *mode = member(record, "mode");
+        mode && mode->is_string() &&
+        (*mode == "target" || *mode == "duration"))
+        event.mode = text_of(mode->get_ref<const std::string &>());
+    if (const parsed_json *running = member(record, "running"); running && running->is_boolean())
+        event.running = running->get<bool>();
     return event;
 }
 
@@ -123,7 +190,7 @@ FileSettings settings_of(const parsed_json &document)
     if (!object)
         return settings;
     if (!object->is_object())
-        throw Refused{};
+        throw Refused{tr("\"settings\" must be a JSON object")};
     settings.show_clock = boolean_or(*object, "showClock", settings.show_clock);
     settings.sort_urgent = boolean_or(*object, "sortUrgentFirst", settings.sort_urgent);
     settings.vibration = boolean_or(*object, "vibration", settings.vibration);
@@ -160,6 +227,25 @@ std::optional<int> time_field(const QString &field)
     return negative ? -value : value;
 }
 
+// "line 3, column 18: syntax error while parsing object - unexpected '}'":
+// the parser's own description without its exception prefix.
+QString parse_error_reason(const parsed_json::exception &error)
+{
+    std::string what = error.what();
+    const std::string marker = "parse error at ";
+    if (const auto at = what.find(marker); at != std::string::npos)
+        what.erase(0, at + marker.size());
+    else if (const auto bracket = what.find("] "); bracket != std::string::npos)
+        what.erase(0, bracket + 2);
+    // What the parser quotes of the input may end inside a UTF-8 sequence.
+    return QString::fromUtf8(what);
+}
+
+QString size_text(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat);
+}
+
 } // namespace
 
 void parse_time(const QString &text, int &hour, int &minute, int &second)
@@ -178,13 +264,47 @@ void parse_time(const QString &text, int &hour, int &minute, int &second)
     second = *s;
 }
 
-std::optional<Document> read(const QByteArray &bytes)
+std::optional<Document> read(const QByteArray &bytes, QString *error)
 {
+    const auto refuse = [error](const QString &reason) -> std::optional<Document> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+
     // The parser skips a leading byte-order mark silently, and it takes a NUL
     // byte for the end of its input, so "{...}\0junk" would pass. Neither may
     // appear in a JSON text (a NUL inside a string must be escaped).
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0'))
-        return std::nullopt;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return refuse(tr("the file begins with a byte-order mark, which a JSON text may not"));
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return refuse(tr("byte %1 is a NUL byte, which a JSON text may not hold").arg(nul + 1));
+    if (bytes.size() > max_file_size)
+        return refuse(tr("the file is larger than %1").arg(size_text(max_file_size)));
+
+    // Counts what the parser builds and stops it as soon as the file holds
+    // more values, or more timers, than the reader takes: a file of a few
+    // megabytes of "{}" elements must not cost gigabytes before it is refused.
+    std::int64_t values = 0;
+    std::int64_t timers = 0;
+    bool inEvents = false;
+    const parsed_json::parser_callback_t count = [&](int depth, parsed_json::parse_event_t event,
+                                                     parsed_json &parsed) {
+        using event_t = parsed_json::parse_event_t;
+        if (event == event_t::key) {
+            if (depth == 1)
+                inEvents = parsed == "events";
+            return true;
+        }
+        if (event == event_t::object_end || event == event_t::array_end)
+            return true;
+        if (++values > max_values)
+            throw TooLarge{tr("the file holds more than %1 JSON values").arg(max_values)};
+        if (depth == 2 && inEvents && ++timers > max_events)
+            throw TooLarge{
+                tr("the file holds more than %1 timers, more than a desk can show").arg(max_events)};
+        return true;
+    };
 
     // Strict parse: one JSON text, white space around it, no comments. Strings
     // are checked as strict UTF-8 (no overlong forms, surrogates or code points
@@ -194,35 +314,120 @@ std::optional<Document> read(const QByteArray &bytes)
     // nesting costs memory, not the call stack.
     parsed_json document;
     try {
-        document = parsed_json::parse(bytes.cbegin(), bytes.cend(), nullptr,
-                                      /*allow_exceptions=*/false, /*ignore_comments=*/false);
+        document = parsed_json::parse(bytes.cbegin(), bytes.cend(), count,
+                                      /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    } catch (const parsed_json::exception &e) {
+        // Syntax errors with their line and column; a number too large for a
+        // double ("1e400") with the number.
+        return refuse(parse_error_reason(e));
+    } catch (const TooLarge &e) {
+        return refuse(e.reason);
     } catch (const std::bad_alloc &) {
         // A file too big for memory is refused like any other unreadable file.
-        return std::nullopt;
+        return refuse(tr("the file is too large to read into memory"));
     }
-    if (document.is_discarded() || !document.is_object())
-        return std::nullopt;
+    if (!document.is_object())
+        return refuse(tr("not a timer set file: the document is not a JSON object"));
 
     const parsed_json *fileVersion = member(document, "version");
-    if (!fileVersion || !fileVersion->is_string() ||
-        fileVersion->get_ref<const std::string &>() != version)
-        return std::nullopt;
+    if (!fileVersion)
+        return refuse(tr("not a timer set file: \"version\" is missing"));
+    if (!fileVersion->is_string() || fileVersion->get_ref<const std::string &>() != version)
+        return refuse(tr("\"version\" must be the text \"%1\"").arg(QLatin1String(version)));
 
     try {
         Document result;
         result.envName = text_or(document, "envName", QString());
         if (const parsed_json *events = member(document, "events")) {
             if (!events->is_array())
-                throw Refused{};
+                throw Refused{tr("\"events\" must be an array")};
             result.events.reserve(events->size());
             for (const parsed_json &record : *events)
-                result.events.push_back(event_of(record));
+                result.events.push_back(event_of(record, result.events.size()));
         }
         result.settings = settings_of(document);
         return result;
-    } catch (const Refused &) {
-        return std::nullopt;
+    } catch (const Refused &e) {
+        return refuse(e.reason);
     }
+}
+
+std::optional<Document> read_file(const QString &path, QString *error)
+{
+    const auto refuse = [error](const QString &reason) -> std::optional<Document> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    QByteArray bytes;
+#ifdef Q_OS_UNIX
+    // Opened without blocking, so a FIFO is refused instead of waiting for a
+    // writer, and checked through the open file, so what is read is what was
+    // checked.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return refuse(qt_error_string(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(qt_error_string(errno));
+    if (S_ISDIR(info.st_mode))
+        return refuse(tr("it is a folder, not a file"));
+    if (!S_ISREG(info.st_mode))
+        return refuse(tr("it is not a regular file (a pipe, a device or a socket)"));
+    if (info.st_size > max_file_size)
+        return refuse(tr("the file is larger than %1 (it has %2)")
+                          .arg(size_text(max_file_size), size_text(info.st_size)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return refuse(file.errorString());
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    if (!QFileInfo(path).isFile())
+        return refuse(tr("it is not a regular file"));
+#endif
+    // One byte past the limit tells a file that grew since it was checked.
+    bytes = file.read(max_file_size + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    if (bytes.size() > max_file_size)
+        return refuse(tr("the file is larger than %1").arg(size_text(max_file_size)));
+    return read(bytes, error);
+}
+
+std::optional<json> event_json(const EventRecord &record, std::uint64_t id, QString *error)
+{
+    json target = nullptr;
+    if (record.target) {
+        const std::optional<std::int64_t> ms = local_clock::to_epoch_ms(*record.target);
+        if (!ms) {
+            if (error)
+                *error = tr("the target of the timer \"%1\" lies outside the years a timer set "
+                            "file can hold")
+                             .arg(record.name);
+            return std::nullopt;
+        }
+        target = *ms;
+    }
+    json object = json::object();
+    object["id"] = std::to_string(id);
+    object["name"] = record.name.toStdString();
+    object["time"] = record.time.toStdString();
+    object["target"] = std::move(target);
+    object["fired"] = false;
+    object["deleteIn"] = nullptr;
+    object["remaining"] = nullptr;
+    object["expiredAt"] = nullptr;
+    object["duration"] = nullptr;
+    object["mode"] = record.mode.toStdString();
+    object["running"] = record.running;
+    return object;
 }
 
 json settings_json(const DeskSettings &settings)
@@ -263,13 +468,44 @@ QByteArray serialize(const json &document)
 
 bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto fail = [error](const QString &reason) {
         if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = reason;
         return false;
+    };
+    // QSaveFile would replace a FIFO or a device node with a regular file.
+    // QFileInfo follows links, so a link to a regular file is saved through.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(info.isDir() ? tr("it is a folder, not a file")
+                                 : tr("it is not a regular file (a pipe, a device or a socket)"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    // QSaveFile buffers a small document and writes it out in commit(), which
+    // renames the new file over the old one even when that last write failed
+    // (a full disk, a quota). Flushing first makes the failure show here, and
+    // the old file stays. The system's reason is taken from errno: a failed
+    // flush leaves QSaveFile saying only "Unknown error".
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
+        const QString reason = errno != 0 ? qt_error_string(errno) : file.errorString();
+        file.cancelWriting();
+        return fail(reason);
     }
+#ifdef Q_OS_UNIX
+    // commit() syncs but ignores what the sync reports; a file system that
+    // allocates late (or a quota) may report the lack of space only here.
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = qt_error_string(errno);
+        file.cancelWriting();
+        return fail(reason);
+    }
+#endif
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 

@@ -8,26 +8,43 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 // The timer set file: a JSON document ("version" "1.0") holding a whole desk.
 // Reading checks a document completely before anything is applied, so a file
-// that is refused leaves the desk untouched.
+// that is refused leaves the desk untouched; every refusal and every failed
+// write comes with its reason, in words for the user.
 namespace timer_set_file {
 
 using json = nlohmann::ordered_json;
 
 inline constexpr const char *version = "1.0";
 
-// One card as a file describes it, checked and ready to apply.
+// What Open takes at most. The size covers any real desk many times over; the
+// number of cards is what a desk shows smoothly; texts are as long as a text
+// field holds (QLineEdit's default maximum), so every name the reader takes
+// comes back whole on the next save. The count of JSON values bounds the memory
+// that parsing a file of many small values (a few hundred megabytes of
+// "{}" elements, say) could take before any check runs.
+inline constexpr qint64 max_file_size = 64 * 1024 * 1024;
+inline constexpr int max_events = 5000;
+inline constexpr int max_text_length = 32767;
+inline constexpr std::int64_t max_values = 1'000'000;
+
+// One card as a file holds it: what the writer takes and what the reader gives.
 struct EventRecord {
     QString name;
-    // Picker indexes parsed from "time"; all 0 when it is malformed.
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    // The pickers' texts joined by ":", as the file holds them. The reader
+    // gives it as two digits each ("07:05:03"), or "00:00:00" when the file's
+    // text is malformed; parse_time() turns it into picker indexes.
+    QString time = QStringLiteral("00:00:00");
     std::optional<LocalDateTime> target;
+    // "target" or "duration"; with running, whether the card counts toward
+    // its target. Older files have neither: stopped, "target".
+    QString mode = QStringLiteral("target");
+    bool running = false;
 
     bool operator==(const EventRecord &) const = default;
 };
@@ -58,8 +75,20 @@ struct Document {
 // gives 00:00:00.
 void parse_time(const QString &text, int &hour, int &minute, int &second);
 
-// Checks a file's bytes; empty when the file must be refused.
-std::optional<Document> read(const QByteArray &bytes);
+// Checks a file's bytes; empty when the file must be refused, with the reason
+// in *error ("line 3, column 18: ...", "\"events\" must be an array", ...).
+std::optional<Document> read(const QByteArray &bytes, QString *error = nullptr);
+
+// Reads and checks the file at `path`: a regular file (or a link to one) of at
+// most max_file_size bytes. A FIFO, a device or a folder is refused without
+// being read, and without blocking.
+std::optional<Document> read_file(const QString &path, QString *error = nullptr);
+
+// One card's record, members in file order. Empty when the target cannot be
+// written as a value the reader takes back (outside the years the local clock
+// converts), with the reason in *error: such a target is never written as null.
+std::optional<json> event_json(const EventRecord &record, std::uint64_t id,
+                               QString *error = nullptr);
 
 // The settings object, members in file order.
 json settings_json(const DeskSettings &settings);
@@ -72,8 +101,10 @@ json document_json(const QString &envName, json events, const DeskSettings &sett
 QByteArray serialize(const json &document);
 
 // Writes a file's bytes beside `path` and renames them over it only once they
-// are complete, so a save that fails or is cut short leaves the old file
-// whole. On failure `error` (when given) says why.
+// are complete and on disk, so a save that fails or is cut short (a full disk,
+// a quota, a crash) leaves the old file byte for byte. A path that exists and
+// is not a regular file (or a link to one) is refused. On failure *error says
+// why, in the system's words where the system gave the reason.
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace timer_set_file

@@ -77,9 +77,7 @@ QByteArray build_document(int cards)
     for (int i = 0; i < cards; ++i) {
         timer_set_file::EventRecord record;
         record.name = QStringLiteral("Event %1 — Größe").arg(i);
-        record.hour = i % 24;
-        record.minute = (i * 7) % 60;
-        record.second = (i * 13) % 60;
+        record.time = QString::asprintf("%02d:%02d:%02d", i % 24, (i * 7) % 60, (i * 13) % 60);
         if (i % 3 != 0)
             record.target = local_clock::from_epoch_ms(firstTarget + std::int64_t(i) * 1000);
         card.from_event_data(record);

@@ -200,7 +200,9 @@ void TestDeskFile::cardsAreWrittenExactly()
         "            \"deleteIn\": null,\n"
         "            \"remaining\": null,\n"
         "            \"expiredAt\": null,\n"
-        "            \"duration\": null\n"
+        "            \"duration\": null,\n"
+        "            \"mode\": \"target\",\n"
+        "            \"running\": true\n"
         "        },\n"
         "        {\n"
         "            \"id\": \"" + QByteArray::number(quint64(fresh->serial)) + "\",\n"
@@ -211,7 +213,9 @@ void TestDeskFile::cardsAreWrittenExactly()
         "            \"deleteIn\": null,\n"
         "            \"remaining\": null,\n"
         "            \"expiredAt\": null,\n"
-        "            \"duration\": null\n"
+        "            \"duration\": null,\n"
+        "            \"mode\": \"target\",\n"
+        "            \"running\": false\n"
         "        }\n"
         "    ],\n"
         "    \"settings\": {\n"
@@ -323,37 +327,73 @@ void TestDeskFile::fileOrderIsCreationOrder()
 void TestDeskFile::refusedFilesChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // What the reason must say: where and what is wrong.
+    QTest::addColumn<QString>("reason");
     const QByteArray ok = R"("version": "1.0")";
-    QTest::newRow("version is the number 1.0") << QByteArray(R"({"version": 1.0})");
-    QTest::newRow("no version") << QByteArray(R"({"envName": "x", "events": []})");
-    QTest::newRow("version 1.1") << QByteArray(R"({"version": "1.1"})");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF{" + ok + "}";
-    QTest::newRow("a JSON array") << "[{" + ok + "}]";
-    QTest::newRow("text after the document") << "{" + ok + "} x";
-    QTest::newRow("a second document") << "{" + ok + "}{" + ok + "}";
-    QTest::newRow("invalid UTF-8") << "{" + ok + ", \"envName\": \"\xff\"}";
-    QTest::newRow("a comment") << "{" + ok + "} // saved";
-    QTest::newRow("envName not a text") << "{" + ok + ", \"envName\": 5}";
-    QTest::newRow("events not an array") << "{" + ok + ", \"events\": {}}";
-    QTest::newRow("event not an object") << "{" + ok + ", \"events\": [1]}";
-    QTest::newRow("name not a text") << "{" + ok + ", \"events\": [{\"name\": null}]}";
-    QTest::newRow("time not a text") << "{" + ok + ", \"events\": [{\"time\": 73000}]}";
-    QTest::newRow("target a text") << "{" + ok + ", \"events\": [{\"target\": \"1\"}]}";
-    QTest::newRow("target 1e300") << "{" + ok + ", \"events\": [{\"target\": 1e300}]}";
-    QTest::newRow("settings not an object") << "{" + ok + ", \"settings\": []}";
-    QTest::newRow("showClock not a boolean") << "{" + ok + ", \"settings\": {\"showClock\": 0}}";
-    QTest::newRow("locked not a boolean") << "{" + ok + ", \"settings\": {\"locked\": \"true\"}}";
-    QTest::newRow("delay 121") << "{" + ok + ", \"settings\": {\"autoDeleteDelay\": 121}}";
-    QTest::newRow("delay -1") << "{" + ok + ", \"settings\": {\"autoDeleteDelay\": -1}}";
-    QTest::newRow("delay not whole") << "{" + ok + ", \"settings\": {\"autoDeleteDelay\": 10.5}}";
+    QTest::newRow("version is the number 1.0")
+        << QByteArray(R"({"version": 1.0})") << R"("version" must be the text "1.0")";
+    QTest::newRow("no version") << QByteArray(R"({"envName": "x", "events": []})")
+                                << R"(not a timer set file: "version" is missing)";
+    QTest::newRow("version 1.1") << QByteArray(R"({"version": "1.1"})")
+                                 << R"("version" must be the text "1.0")";
+    QTest::newRow("empty file") << QByteArray() << "line 1, column 1: ";
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF{" + ok + "}" << "byte-order mark";
+    QTest::newRow("a JSON array") << "[{" + ok + "}]" << "not a JSON object";
+    QTest::newRow("text after the document") << "{" + ok + "} x" << "line 1, column 20: ";
+    QTest::newRow("a second document") << "{" + ok + "}{" + ok + "}" << "line 1, column 19: ";
+    QTest::newRow("invalid UTF-8") << "{" + ok + ",\n \"envName\": \"\xff\"}"
+                                   << "line 2, column 14: ";
+    QTest::newRow("a comment") << "{" + ok + "} // saved" << "line 1, column 20: ";
+    QTest::newRow("envName not a text") << "{" + ok + ", \"envName\": 5}"
+                                        << R"("envName" must be a text)";
+    QTest::newRow("events not an array") << "{" + ok + ", \"events\": {}}"
+                                         << R"("events" must be an array)";
+    QTest::newRow("event not an object") << "{" + ok + ", \"events\": [1]}"
+                                         << "timer 1: each timer must be a JSON object";
+    QTest::newRow("name not a text") << "{" + ok + ", \"events\": [{\"name\": null}]}"
+                                     << R"(timer 1: "name" must be a text)";
+    QTest::newRow("time not a text") << "{" + ok + ", \"events\": [{\"time\": 73000}]}"
+                                     << R"(timer 1: "time" must be a text)";
+    QTest::newRow("target a text") << "{" + ok + ", \"events\": [{\"target\": \"1\"}]}"
+                                   << R"(timer 1: "target" must be a number of milliseconds)";
+    QTest::newRow("target 1e300") << "{" + ok + ", \"events\": [{\"target\": 1e300}]}"
+                                  << R"(timer 1: "target" lies outside the years 1 to 9999)";
+    QTest::newRow("settings not an object") << "{" + ok + ", \"settings\": []}"
+                                            << R"("settings" must be a JSON object)";
+    QTest::newRow("showClock not a boolean") << "{" + ok + ", \"settings\": {\"showClock\": 0}}"
+                                             << R"("showClock" must be true or false)";
+    QTest::newRow("locked not a boolean") << "{" + ok + ", \"settings\": {\"locked\": \"true\"}}"
+                                          << R"("locked" must be true or false)";
+    QTest::newRow("delay 121") << "{" + ok + ", \"settings\": {\"autoDeleteDelay\": 121}}"
+                               << R"("autoDeleteDelay" must be a whole number from 0 to 120)";
+    QTest::newRow("delay -1") << "{" + ok + ", \"settings\": {\"autoDeleteDelay\": -1}}"
+                              << R"("autoDeleteDelay" must be a whole number from 0 to 120)";
+    QTest::newRow("delay not whole") << "{" + ok + ", \"settings\": {\"autoDeleteDelay\": 10.5}}"
+                                     << R"("autoDeleteDelay" must be a whole number from 0 to 120)";
     QTest::newRow("bad second event after a good one")
-        << "{" + ok + ", \"events\": [{\"name\": \"a\"}, {\"name\": 1}]}";
+        << "{" + ok + ", \"events\": [{\"name\": \"a\"}, {\"name\": 1}]}"
+        << R"(timer 2: "name" must be a text)";
+    QTest::newRow("a name longer than a text field holds")
+        << "{" + ok + ", \"events\": [{\"name\": \"" + QByteArray(32768, 'n') + "\"}]}"
+        << R"(timer 1: "name" is longer than 32767 characters)";
+    QTest::newRow("a project name longer than a text field holds")
+        << "{" + ok + ", \"envName\": \"" + QByteArray(32768, 'n') + "\"}"
+        << R"("envName" is longer than 32767 characters)";
+    QTest::newRow("more timers than a desk shows")
+        << "{" + ok + ", \"events\": [" + QByteArray("{},").repeated(5000) + "{}]}"
+        << "more than 5000 timers";
+    QTest::newRow("100,000 empty timers")
+        << "{" + ok + ", \"events\": [" + QByteArray("{},").repeated(99999) + "{}]}"
+        << "more than 5000 timers";
+    QTest::newRow("more values than any desk holds")
+        << "{" + ok + ", \"x\": [" + QByteArray("0,").repeated(1'000'000) + "0]}"
+        << "more than 1000000 JSON values";
 }
 
 void TestDeskFile::refusedFilesChangeNothing()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     MainWindow w;
     w.projectName->setText(QStringLiteral("Before"));
     w.add_timer();
@@ -366,7 +406,9 @@ void TestDeskFile::refusedFilesChangeNothing()
     w.settingsMenu->showClockCheck->setChecked(false);
     const DeskState before(w);
 
-    QVERIFY(!w.load_timers_from(write(bytes)));
+    QString error;
+    QVERIFY(!w.load_timers_from(write(bytes), &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(DeskState(w), before);
     QCOMPARE(screen_order(w), QList<QWidget *>(w.timers.begin(), w.timers.end()));
@@ -631,9 +673,22 @@ void TestDeskFile::dialogsSaveOpenAndReportFailure()
         }
     });
     poll.start(10);
+    QString reason;
+    QVERIFY(!w.save_timers_to(bad, &reason));
+    QVERIFY(!reason.isEmpty());
     emit w.settingsMenu->save_requested();
-    poll.stop();
     QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+
+    // A refused file is named in a warning with the reason, and the desk stays.
+    message.clear();
+    const QString refused = write(R"({"version": "1.0", "events": {}})");
+    answer(refused);
+    emit w.settingsMenu->open_requested();
+    poll.stop();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(refused)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\"events\" must be an array")), qPrintable(message));
+    QCOMPARE(w.projectName->text(), QStringLiteral("Dialog"));
 }
 
 QTEST_MAIN(TestDeskFile)

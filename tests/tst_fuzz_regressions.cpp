@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace timer_set_file;
@@ -116,8 +117,7 @@ void TstFuzzRegressions::readsEverySeed()
     for (qsizetype i = 0; i < names.size(); ++i) {
         const EventRecord &event = document->events[std::size_t(i)];
         QCOMPARE(event.name, names[i]);
-        QCOMPARE(QString::asprintf("%02d:%02d:%02d", event.hour, event.minute, event.second),
-                 times[i]);
+        QCOMPARE(event.time, times[i]);
         if (targets[i] == u"null") {
             QVERIFY2(!event.target, qPrintable(names[i]));
         } else {
@@ -154,9 +154,10 @@ void TstFuzzRegressions::replaysRegressions()
                      document->settings.auto_delete_delay <= 120,
                  qPrintable(name));
         for (const EventRecord &event : document->events)
-            QVERIFY2(event.hour >= 0 && event.hour <= 23 && event.minute >= 0 &&
-                         event.minute <= 59 && event.second >= 0 && event.second <= 59,
-                     qPrintable(name));
+            QVERIFY2(QRegularExpression(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"))
+                         .match(event.time)
+                         .hasMatch(),
+                     qPrintable(name + u' ' + event.time));
     }
 }
 

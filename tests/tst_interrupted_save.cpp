@@ -26,12 +26,12 @@
 
 // A save that is killed at any moment must leave the file it replaces either
 // as it was or completely new. The helper process save_child writes a desk of
-// ten thousand cards over a smaller, older desk, and this test kills the
+// five thousand cards (as many as a file may hold) over a smaller, older desk, and this test kills the
 // writer with SIGKILL at points picked by watching its temporary file grow.
 
 namespace {
 
-constexpr int newCards = 10000;
+constexpr int newCards = 5000;
 const QString targetName = QStringLiteral("desk.json");
 
 enum class KillAt {
@@ -323,10 +323,10 @@ void TstInterruptedSave::initTestCase()
     QVERIFY(after);
     QCOMPARE(after->envName, QStringLiteral("Large desk"));
     QCOMPARE(after->events.size(), size_t(newCards));
-    QCOMPARE(after->events[9999].name, QStringLiteral("Event 9999 — Größe"));
-    QCOMPARE(after->events[9999].hour, 9999 % 24);
-    QVERIFY(!after->events[9999].target);
-    QCOMPARE(after->events[9998].target, local_clock::from_epoch_ms(1'797'000'000'000 + 9'998'000));
+    QCOMPARE(after->events[4998].name, QStringLiteral("Event 4998 — Größe"));
+    QCOMPARE(after->events[4998].time.left(2).toInt(), 4998 % 24);
+    QVERIFY(!after->events[4998].target);
+    QCOMPARE(after->events[4999].target, local_clock::from_epoch_ms(1'797'000'000'000 + 4'999'000));
     QCOMPARE(after->settings.auto_delete_delay, 90);
 }
 

@@ -17,21 +17,19 @@ Q_DECLARE_METATYPE(DeskSettings)
 
 namespace {
 
-// An event record built the way a card builds it.
-json card_record(const char *id, const QString &name, const char *time,
-                 std::optional<std::int64_t> target)
+// An event record written by the writer, as a card's record gives it.
+json card_record(std::uint64_t id, const QString &name, const char *time,
+                 std::optional<std::int64_t> target, const char *mode = "target",
+                 bool running = false)
 {
-    json record = json::object();
-    record["id"] = id;
-    record["name"] = name.toStdString();
-    record["time"] = time;
-    record["target"] = target ? json(*target) : json(nullptr);
-    record["fired"] = false;
-    record["deleteIn"] = nullptr;
-    record["remaining"] = nullptr;
-    record["expiredAt"] = nullptr;
-    record["duration"] = nullptr;
-    return record;
+    EventRecord record;
+    record.name = name;
+    record.time = QString::fromLatin1(time);
+    if (target)
+        record.target = local_clock::from_epoch_ms(*target);
+    record.mode = QString::fromLatin1(mode);
+    record.running = running;
+    return *event_json(record, id);
 }
 
 QByteArray native_line_ends(QByteArray text)
@@ -52,7 +50,11 @@ LocalDateTime at_ms(std::int64_t ms)
 EventRecord expected_event(const QString &name, int h, int m, int s,
                            std::optional<LocalDateTime> target = std::nullopt)
 {
-    return EventRecord{name, h, m, s, target};
+    EventRecord record;
+    record.name = name;
+    record.time = QString::asprintf("%02d:%02d:%02d", h, m, s);
+    record.target = target;
+    return record;
 }
 
 FileSettings file_settings(bool clock, bool sort, bool vibration, bool locked, bool autoDelete,
@@ -80,13 +82,12 @@ QString describe(const Document &d)
                       .arg(s.auto_delete)
                       .arg(s.auto_delete_delay);
     for (const EventRecord &e : d.events) {
-        out += QStringLiteral("{[%1] %2:%3:%4 target=%5}")
-                   .arg(e.name)
-                   .arg(e.hour)
-                   .arg(e.minute)
-                   .arg(e.second)
+        out += QStringLiteral("{[%1] %2 target=%3 %4 %5}")
+                   .arg(e.name, e.time)
                    .arg(e.target ? QString::number(e.target->time_since_epoch().count())
-                                 : QStringLiteral("none"));
+                                 : QStringLiteral("none"))
+                   .arg(e.mode)
+                   .arg(e.running);
     }
     return out;
 }
@@ -162,11 +163,11 @@ void TstTimerSetFile::writesFreshDesk()
 void TstTimerSetFile::writesEventRecords()
 {
     json events = json::array();
-    events.push_back(card_record("94251823452160",
+    events.push_back(card_record(94251823452160,
                                  QString::fromUtf8("Tee \"grün\" a/b\\c\tX") + QChar(0x0001),
-                                 "00:05:00", 1700000000000));
+                                 "00:05:00", 1700000000000, "duration", true));
     events.push_back(
-        card_record("94251823452480", QString::fromUtf8("Ærø … 日本"), "7:5:", std::nullopt));
+        card_record(94251823452480, QString::fromUtf8("Ærø … 日本"), "7:5:", std::nullopt));
     DeskSettings settings;
     settings.show_clock = false;
     settings.lock_desk = true;
@@ -186,7 +187,9 @@ void TstTimerSetFile::writesEventRecords()
             "deleteIn": null,
             "remaining": null,
             "expiredAt": null,
-            "duration": null
+            "duration": null,
+            "mode": "duration",
+            "running": true
         },
         {
             "id": "94251823452480",
@@ -197,7 +200,9 @@ void TstTimerSetFile::writesEventRecords()
             "deleteIn": null,
             "remaining": null,
             "expiredAt": null,
-            "duration": null
+            "duration": null,
+            "mode": "target",
+            "running": false
         }
     ],
     "settings": {
@@ -530,7 +535,7 @@ void TstTimerSetFile::accepts_data()
     QTest::newRow("unknown keys ignored at every level")
         << QByteArray(R"({"version": "1.0", "extra": [1, {"a": null}], "envName": "C",
                "events": [{"id": 5, "fired": "yes", "deleteIn": {}, "remaining": [],
-                           "expiredAt": 1.5, "duration": "x", "mode": "duration",
+                           "expiredAt": 1.5, "duration": "x", "modus": "duration",
                            "name": "n"}],
                "settings": {"showTimerMode": 3, "autoDeleteDelay": 9}})")
         << document(QStringLiteral("C"), {expected_event(QStringLiteral("n"), 0, 0, 0)},
@@ -627,9 +632,7 @@ void TstTimerSetFile::parsesTime()
     const std::optional<Document> document = read(QByteArray::fromStdString(file.dump()));
     QVERIFY(document);
     QCOMPARE(document->events.size(), std::size_t(1));
-    QCOMPARE(document->events[0].hour, hour);
-    QCOMPARE(document->events[0].minute, minute);
-    QCOMPARE(document->events[0].second, second);
+    QCOMPARE(document->events[0].time, QString::asprintf("%02d:%02d:%02d", hour, minute, second));
 }
 
 void TstTimerSetFile::readsTargetToTheMicrosecond_data()
@@ -669,10 +672,10 @@ void TstTimerSetFile::readsTargetToTheMicrosecond()
 void TstTimerSetFile::roundTrip()
 {
     json events = json::array();
-    events.push_back(card_record("1", QStringLiteral("New event"), "00:05:00", std::nullopt));
-    events.push_back(card_record("2", QString::fromUtf8("Ünïcødé \"q\" \\ /\n") + QChar(0x1),
+    events.push_back(card_record(1, QStringLiteral("New event"), "00:05:00", std::nullopt));
+    events.push_back(card_record(2, QString::fromUtf8("Ünïcødé \"q\" \\ /\n") + QChar(0x1),
                                  "07:30:00", 1700000000000));
-    events.push_back(card_record("3", QStringLiteral("odd ms"), "23:59:59", -123456789));
+    events.push_back(card_record(3, QStringLiteral("odd ms"), "23:59:59", -123456789));
     DeskSettings settings;
     settings.show_clock = false;
     settings.sort_urgent = true;
@@ -707,8 +710,8 @@ void TstTimerSetFile::roundTrip()
 void TstTimerSetFile::refusesEveryTruncation()
 {
     json events = json::array();
-    events.push_back(card_record("1", QString::fromUtf8("Grüße"), "07:30:00", 1700000000000));
-    events.push_back(card_record("2", QStringLiteral("b"), "1:2:3", std::nullopt));
+    events.push_back(card_record(1, QString::fromUtf8("Grüße"), "07:30:00", 1700000000000));
+    events.push_back(card_record(2, QStringLiteral("b"), "1:2:3", std::nullopt));
     const QByteArray bytes = serialize(document_json(QStringLiteral("P"), events, {}));
     QVERIFY(read(bytes));
     // Every proper prefix ends inside the document (or inside a UTF-8
@@ -737,19 +740,24 @@ void TstTimerSetFile::survivesDeepNestingAndLargeInput()
     QVERIFY(!read(with_ignored_value(objects)));
     QVERIFY(read(with_ignored_value(objects + "0" + QByteArray(depth / 4, '}'))));
 
-    // A long project name and many events.
-    const QByteArray name(8 * 1024 * 1024, 'n');
+    // The longest project name and the most events a file may hold; one
+    // more of either is refused with its reason.
+    const QByteArray name(max_text_length, 'n');
     const std::optional<Document> big = read(R"({"version": "1.0", "envName": ")" + name + "\"}");
     QVERIFY(big);
     QCOMPARE(big->envName.size(), name.size());
+    QString reason;
+    QVERIFY(!read(R"({"version": "1.0", "envName": ")" + name + "n\"}", &reason));
+    QCOMPARE(reason, QStringLiteral("\"envName\" is longer than 32767 characters"));
     QByteArray many = R"({"version": "1.0", "events": [)";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 1; i < max_events; ++i)
         many += R"({"name": "e", "time": "1:2:3", "target": 1000},)";
-    many += "{}]}";
-    const std::optional<Document> crowded = read(many);
+    const std::optional<Document> crowded = read(many + "{}]}");
     QVERIFY(crowded);
-    QCOMPARE(crowded->events.size(), std::size_t(20001));
-    QCOMPARE(crowded->events[19999], expected_event(QStringLiteral("e"), 1, 2, 3, at_ms(1000)));
+    QCOMPARE(crowded->events.size(), std::size_t(max_events));
+    QCOMPARE(crowded->events[4998], expected_event(QStringLiteral("e"), 1, 2, 3, at_ms(1000)));
+    QVERIFY(!read(many + "{}, {}]}", &reason));
+    QCOMPARE(reason, QStringLiteral("the file holds more than 5000 timers, more than a desk can show"));
 
     // Many members in one object: key look-up must not be linear per insertion.
     QByteArray keys = R"({"version": "1.0", "settings": {)";

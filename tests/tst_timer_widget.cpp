@@ -734,9 +734,7 @@ void TestTimerWidget::from_event_data()
     TimerWidget loaded;
     timer_set_file::EventRecord record;
     record.name = QStringLiteral("Tee");
-    record.hour = 10;
-    record.minute = 0;
-    record.second = 5;
+    record.time = QStringLiteral("10:00:05");
     record.target = at(QStringLiteral("2024-04-01 08:00:00.123"));
     loaded.from_event_data(record);
     QCOMPARE(loaded.name->text(), QStringLiteral("Tee"));

@@ -529,32 +529,40 @@ void TimerWidget::show_state(const countdown::State &state)
         emit delete_requested(this);
 }
 
+timer_set_file::EventRecord TimerWidget::to_record() const
+{
+    timer_set_file::EventRecord record;
+    record.name = name->text();
+    record.time = QStringList{hourCombo->currentText(), minuteCombo->currentText(),
+                              secondCombo->currentText()}
+                      .join(QLatin1Char(':'));
+    record.target = target;
+    record.mode = mode;
+    record.running = running;
+    return record;
+}
+
 timer_set_file::json TimerWidget::to_event_data() const
 {
-    timer_set_file::json record = timer_set_file::json::object();
-    record["id"] = std::to_string(serial);
-    record["name"] = name->text().toStdString();
-    record["time"] = QStringList{hourCombo->currentText(), minuteCombo->currentText(),
-                                 secondCombo->currentText()}
-                         .join(QLatin1Char(':'))
-                         .toStdString();
-    const std::optional<std::int64_t> ms =
-        target ? local_clock::to_epoch_ms(*target) : std::nullopt;
-    record["target"] = ms ? timer_set_file::json(*ms) : timer_set_file::json(nullptr);
-    record["fired"] = false;
-    record["deleteIn"] = nullptr;
-    record["remaining"] = nullptr;
-    record["expiredAt"] = nullptr;
-    record["duration"] = nullptr;
-    return record;
+    // A target the file cannot hold is written as null here; saving a desk
+    // goes through to_record() and refuses it with its reason instead.
+    timer_set_file::EventRecord record = to_record();
+    if (std::optional<timer_set_file::json> object = timer_set_file::event_json(record, serial))
+        return std::move(*object);
+    record.target.reset();
+    return *timer_set_file::event_json(record, serial);
 }
 
 void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
 {
     name->setText(record.name);
-    hourCombo->setCurrentIndex(record.hour);
-    minuteCombo->setCurrentIndex(record.minute);
-    secondCombo->setCurrentIndex(record.second);
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    timer_set_file::parse_time(record.time, hour, minute, second);
+    hourCombo->setCurrentIndex(hour);
+    minuteCombo->setCurrentIndex(minute);
+    secondCombo->setCurrentIndex(second);
     target = record.target;
     running = false;
     const LocalDateTime now = local_clock::now();

@@ -38,6 +38,9 @@ public:
     void set_locked(bool locked);
     void set_mode(const QString &mode);
 
+    // The card as a file record: its name, picker texts, target, mode and
+    // whether it runs.
+    timer_set_file::EventRecord to_record() const;
     timer_set_file::json to_event_data() const;
     void from_event_data(const timer_set_file::EventRecord &record);
 
