@@ -1,4 +1,5 @@
 #include "local_clock.h"
+#include "main_window.h"
 #include "ui/modeswitchtime.h"
 #include "ui/timer_widget.h"
 
@@ -10,7 +11,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTime>
+#include <QTimer>
 
 #include <memory>
 
@@ -90,6 +93,13 @@ private slots:
 
     void to_event_data();
     void from_event_data();
+    void restores_countdown_data();
+    void restores_countdown();
+    void restored_overtime_card_is_auto_deleted();
+    void desk_reopened_counts_on();
+    void started_signal_data();
+    void started_signal();
+    void time_up_once_per_start();
 
 private:
     LocalDateTime clock;
@@ -753,6 +763,235 @@ void TestTimerWidget::from_event_data()
     QCOMPARE(empty.hourCombo->currentText(), QStringLiteral("00"));
     QVERIFY(!empty.target);
     QCOMPARE(empty.counter->text(), QStringLiteral("--:--:--"));
+}
+
+void TestTimerWidget::restores_countdown_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("target"); // "" for none
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("later"); // 1.25 s after opening
+    QTest::addColumn<QString>("border");
+
+    // Saved at 10:00:00 with three minutes left, opened a minute later.
+    QTest::newRow("duration, running") << "duration" << true << "2024-05-01 10:03:00.000"
+                                       << "2024-05-01 10:01:00.000" << true << "00:02:00"
+                                       << "00:01:59" << "2px solid #0af";
+    QTest::newRow("target, running") << "target" << true << "2024-05-01 10:03:00.000"
+                                     << "2024-05-01 10:01:00.000" << true << "00:02:00"
+                                     << "00:01:59" << "2px solid #0af";
+    QTest::newRow("duration, into its last seconds")
+        << "duration" << true << "2024-05-01 10:03:00.000" << "2024-05-01 10:02:45.500" << true
+        << "00:00:15" << "00:00:14" << "2px solid #ff0";
+    QTest::newRow("duration, target passed: overtime")
+        << "duration" << true << "2024-05-01 10:03:00.000" << "2024-05-01 10:03:25.000" << true
+        << "+25 OVERTIME" << "+26 OVERTIME" << "2px solid #00ff88";
+    QTest::newRow("target, target passed: overtime")
+        << "target" << true << "2024-05-01 10:03:00.000" << "2024-05-01 10:03:25.000" << true
+        << "+25 OVERTIME" << "+26 OVERTIME" << "2px solid #00ff88";
+    // Stopped cards come back stopped, with their mode: the preview of the pickers (00:00:30).
+    QTest::newRow("duration, stopped") << "duration" << false << "2024-05-01 10:03:00.000"
+                                       << "2024-05-01 10:01:00.000" << false << "00:00:30"
+                                       << "00:00:30" << "1px solid #00aaff";
+    QTest::newRow("target, stopped") << "target" << false << "2024-05-01 10:03:00.000"
+                                     << "2024-05-01 10:01:00.000" << false << "13:59:30"
+                                     << "13:59:28" << "1px solid #00aaff";
+    QTest::newRow("running without a target stays stopped")
+        << "duration" << true << "" << "2024-05-01 10:01:00.000" << false << "--:--:--"
+        << "--:--:--" << "1px solid #00aaff";
+}
+
+// A card read back from a file goes on counting toward the same moment.
+void TestTimerWidget::restores_countdown()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, running);
+    QFETCH(QString, target);
+    QFETCH(QString, opened);
+    QFETCH(bool, runs);
+    QFETCH(QString, text);
+    QFETCH(QString, later);
+    QFETCH(QString, border);
+
+    clock = at(opened);
+    timer_set_file::EventRecord record;
+    record.name = QStringLiteral("Tee");
+    record.time = QStringLiteral("00:00:30");
+    if (!target.isEmpty())
+        record.target = at(target);
+    record.mode = mode;
+    record.running = running;
+
+    TimerWidget card;
+    QSignalSpy started(&card, &TimerWidget::started);
+    card.from_event_data(record);
+
+    QCOMPARE(card.running, runs);
+    QCOMPARE(started.count(), runs ? 1 : 0);
+    QCOMPARE(card.mode, mode);
+    QCOMPARE(card.modeSwitch->mode, mode); // the switch shows the card's mode
+    QCOMPARE(card.counter->text(), text);
+    QCOMPARE(border_of(card), border);
+    if (runs)
+        QCOMPARE(local_clock::current_second(*card.target), at(target));
+    tick(card, at(opened) + std::chrono::milliseconds{1250});
+    QCOMPARE(card.counter->text(), later);
+
+    // The card's own record writes back what it was given.
+    const timer_set_file::EventRecord back = card.to_record();
+    QCOMPARE(back.mode, mode);
+    QCOMPARE(back.running, runs);
+    QCOMPARE(back.target, record.target);
+}
+
+void TestTimerWidget::restored_overtime_card_is_auto_deleted()
+{
+    clock = at(QStringLiteral("2024-05-01 10:03:25.000"));
+    timer_set_file::EventRecord record;
+    record.target = at(QStringLiteral("2024-05-01 10:03:00.000"));
+    record.mode = QStringLiteral("duration");
+    record.running = true;
+
+    TimerWidget card;
+    card.from_event_data(record);
+    QSignalSpy removal(&card, &TimerWidget::delete_requested);
+    card.auto_delete = true;
+    card.auto_delete_delay = 60;
+    tick(card, clock);
+    QCOMPARE(removal.count(), 0); // 25 s over, below the delay
+    card.auto_delete_delay = 10;
+    tick(card, clock + std::chrono::milliseconds{250});
+    QCOMPARE(removal.count(), 1);
+    QCOMPARE(removal.at(0).at(0).value<QObject *>(), &card);
+}
+
+// Save a desk with a running card, open the file a minute later: the card
+// shows a minute less, in the same mode; with auto delete on, a card whose
+// overtime passed the delay meanwhile goes at the next tick.
+void TestTimerWidget::desk_reopened_counts_on()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("desk.json"));
+    clock = at(QStringLiteral("2024-05-01 10:00:00.300"));
+    {
+        MainWindow desk;
+        desk.timer->stop();
+        desk._auto_delete_changed(true);
+        desk._auto_delete_delay_changed(30);
+        desk.add_timer();
+        desk.add_timer();
+        TimerWidget *three = desk.timers.at(0);
+        three->set_mode(QStringLiteral("duration"));
+        three->minuteCombo->setCurrentIndex(3);
+        three->start();
+        TimerWidget *short_ = desk.timers.at(1);
+        short_->set_mode(QStringLiteral("duration"));
+        short_->secondCombo->setCurrentIndex(5);
+        short_->start();
+        QVERIFY(desk.save_timers_to(path));
+    }
+
+    clock = at(QStringLiteral("2024-05-01 10:01:00.300"));
+    MainWindow desk;
+    desk.timer->stop();
+    QVERIFY(desk.load_timers_from(path));
+    QCOMPARE(desk.timers.size(), 2);
+    TimerWidget *three = desk.timers.at(0);
+    QVERIFY(three->running);
+    QCOMPARE(three->mode, QStringLiteral("duration"));
+    QCOMPARE(three->counter->text(), QStringLiteral("00:02:01"));
+    desk.update_time_engine();
+    // 10:00:06 was the short card's zero second: 54 s over, past the delay of 30.
+    QCOMPARE(desk.timers.size(), 1);
+    QCOMPARE(desk.timers.at(0), three);
+}
+
+void TestTimerWidget::started_signal_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("start button") << "button" << 1;
+    QTest::newRow("start button twice") << "button twice" << 2;
+    QTest::newRow("start-all") << "start all" << 1;
+    QTest::newRow("mode change while running") << "mode while running" << 2;
+    QTest::newRow("mode change while stopped") << "mode while stopped" << 0;
+    QTest::newRow("a running card read back") << "restore running" << 1;
+    QTest::newRow("a stopped card read back") << "restore stopped" << 0;
+}
+
+void TestTimerWidget::started_signal()
+{
+    QFETCH(QString, how);
+    QFETCH(int, starts);
+
+    MainWindow desk;
+    desk.timer->stop();
+    desk.add_timer();
+    TimerWidget *card = desk.timers.at(0);
+    QSignalSpy started(card, &TimerWidget::started);
+
+    timer_set_file::EventRecord record;
+    record.target = at(QStringLiteral("2024-05-01 10:05:00.000"));
+    if (how == QLatin1String("button") || how == QLatin1String("button twice")) {
+        card->startButton->click();
+        if (how == QLatin1String("button twice"))
+            card->startButton->click();
+    } else if (how == QLatin1String("start all")) {
+        desk.start_all_timers();
+    } else if (how == QLatin1String("mode while running")) {
+        card->start();
+        card->set_mode(QStringLiteral("duration"));
+    } else if (how == QLatin1String("mode while stopped")) {
+        card->set_mode(QStringLiteral("duration"));
+    } else {
+        record.running = how == QLatin1String("restore running");
+        card->from_event_data(record);
+    }
+    QCOMPARE(started.count(), starts);
+    for (const QList<QVariant> &args : std::as_const(started))
+        QCOMPARE(args.at(0).value<TimerWidget *>(), card);
+}
+
+void TestTimerWidget::time_up_once_per_start()
+{
+    TimerWidget card;
+    card.set_mode(QStringLiteral("duration"));
+    set_pickers(card, QStringLiteral("00:00:02"));
+    QSignalSpy timeUp(&card, &TimerWidget::time_up);
+    QSignalSpy removal(&card, &TimerWidget::delete_requested);
+    card.auto_delete = true;
+    card.auto_delete_delay = 2;
+
+    // Started at 10:00:00.000: zero second 10:00:03; ticks into overtime.
+    card.start();
+    auto run = [&](LocalDateTime from, int quarters) {
+        for (int q = 0; q < quarters; ++q)
+            tick(card, from + std::chrono::milliseconds{250 * q});
+    };
+    run(clock, 12);
+    QCOMPARE(timeUp.count(), 0);
+    run(clock + std::chrono::seconds{3}, 4); // the four ticks of the zero second
+    QCOMPARE(timeUp.count(), 1);
+    QCOMPARE(timeUp.at(0).at(0).value<TimerWidget *>(), &card);
+    run(clock + std::chrono::seconds{4}, 12); // overtime, the auto-delete blink and the request
+    QCOMPARE(timeUp.count(), 1);
+    QVERIFY(removal.count() > 0);
+
+    // A new start counts again and is up again, once.
+    clock = at(QStringLiteral("2024-05-01 10:00:07.500"));
+    card.start();
+    run(clock, 30);
+    QCOMPARE(timeUp.count(), 2);
+
+    // A duration of 0 is up at once, also once.
+    set_pickers(card, QStringLiteral("00:00:00"));
+    clock = at(QStringLiteral("2024-05-01 10:00:20.000"));
+    card.start();
+    run(clock, 12);
+    QCOMPARE(timeUp.count(), 3);
 }
 
 QTEST_MAIN(TestTimerWidget)

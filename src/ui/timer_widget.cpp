@@ -506,6 +506,8 @@ void TimerWidget::start()
     if (s.duration_seconds)
         duration_seconds = s.duration_seconds;
     running = true;
+    timeUpShown = false;
+    emit started(this);
 }
 
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
@@ -525,6 +527,10 @@ void TimerWidget::show_state(const countdown::State &state)
                                                            ? overtimeCounterSize
                                                            : counterSize);
     set_border_color(countdown::border_colour(state));
+    if (state.stage == countdown::Stage::ZeroSecond && !timeUpShown) {
+        timeUpShown = true;
+        emit time_up(this);
+    }
     if (state.request_removal)
         emit delete_requested(this);
 }
@@ -565,6 +571,24 @@ void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
     secondCombo->setCurrentIndex(second);
     target = record.target;
     running = false;
+    const bool duration = record.mode == QLatin1String("duration");
+    mode = duration ? QStringLiteral("duration") : QStringLiteral("target");
+    if (modeSwitch->mode != mode) {
+        modeSwitch->mode = mode;
+        modeSwitch->update();
+    }
+
     const LocalDateTime now = local_clock::now();
+    if (record.running && record.target) {
+        // Counting on toward the same moment, as if the desk had stayed open.
+        const countdown::Start s = countdown::resume_at(now, *record.target, duration);
+        countdown_start = s.countdown_start;
+        target = s.target;
+        if (s.duration_seconds)
+            duration_seconds = s.duration_seconds;
+        running = true;
+        timeUpShown = false;
+        emit started(this);
+    }
     update(now, local_clock::current_second(now));
 }

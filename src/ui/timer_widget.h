@@ -77,6 +77,11 @@ public:
 
 signals:
     void delete_requested(QObject *card);
+    // Every start: the start button, start-all, a change of mode while running,
+    // and a running card read back from a file.
+    void started(TimerWidget *card);
+    // Once per start, when a running card first shows its zero second.
+    void time_up(TimerWidget *card);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,4 +102,6 @@ private:
     QString counterColor;
     int counterPixelSize = 0;
     bool runningLook = false;
+    // The zero second of the present countdown has been shown.
+    bool timeUpShown = false;
 };
