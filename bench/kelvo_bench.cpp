@@ -1,5 +1,6 @@
 // Times the desk's hot paths on the real window and cards: the tick in its
-// four kinds, adding cards, opening a file, and the memory a card takes.
+// four kinds, adding cards, opening a file (on an empty desk and over a full
+// one), and the memory a card takes.
 // Every per-card figure is also given as a multiple of the floor, a bare
 // QLabel text change with its repaint measured in the same run.
 
@@ -210,6 +211,40 @@ void BM_open_file(benchmark::State &state)
     });
 }
 
+// (f2) Opening a timer set file of N cards over a desk that holds N running
+// cards: the old cards go (deferred deletion included) and the new ones come.
+// Filling the desk with the old cards is not timed.
+void BM_open_file_over_desk(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("desk.json"));
+    {
+        auto w = make_desk();
+        add_running_cards(*w, n);
+        w->save_timers_to(path);
+        w.reset();
+        settle();
+    }
+    double total = 0;
+    for (auto _ : state) {
+        auto w = make_desk();
+        add_running_cards(*w, n);
+        fakeNow = base + seconds{2};
+        tick(*w);
+        const auto t0 = steady_clock::now();
+        if (!w->load_timers_from(path))
+            state.SkipWithError("the file did not open");
+        settle();
+        const double took = duration<double>(steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        total += took;
+        w.reset();
+        settle();
+    }
+    report(state, total, n);
+}
+
 // (g) Resident memory added per card: N running cards, laid out, ticked and painted.
 void BM_memory_per_card(benchmark::State &state)
 {
@@ -241,6 +276,7 @@ BENCHMARK(BM_tick_colour)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillis
 BENCHMARK(BM_tick_blink)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_add_timer)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_file_over_desk)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says this once per shown window; it is not a result.
 void quiet_platform(QtMsgType type, const QMessageLogContext &, const QString &message)

@@ -12,7 +12,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
-    qt6-base-dev qt6-base-private-dev libgl-dev
+    qt6-base-dev libgl-dev
     nlohmann-json3-dev
     libbenchmark-dev
     dbus # dbus-run-session: a private session bus for the notification tests

@@ -6,7 +6,6 @@
 #include "ui/desk_keys.h"
 #include "ui/modeswitchtime.h"
 #include "ui/settings_menu.h"
-#include "ui/sheet_shortcuts.h"
 #include "ui/timer_widget.h"
 #include "undo_bar.h"
 
@@ -344,7 +343,7 @@ void MainWindow::attach_card(TimerWidget *card)
     // shown. Showing a widget inside it before then would polish that widget
     // (which makes Qt re-polish the whole card as it joins the desk); the
     // mode switch is shown already unless hidden here.
-    sheet_shortcuts::add_unpolished(timerArea, card);
+    timerArea->addWidget(card);
     if (card->modeSwitch->isVisibleTo(card) != settings.timer_mode_shown())
         card->modeSwitch->setVisible(settings.timer_mode_shown());
     card->set_locked(settings.lock_desk);

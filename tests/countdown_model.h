@@ -122,29 +122,4 @@ inline QString preview_text(LocalDateTime now, std::int64_t pickerSeconds)
     return clock_text((at * usPerSecond - us) / usPerSecond);
 }
 
-// The value of `property` in a style sheet text, or empty; first match only.
-inline QString sheet_value(const QString &sheet, const QString &property, int from = 0)
-{
-    const QString key = property + QLatin1Char(':');
-    qsizetype i = from;
-    while ((i = sheet.indexOf(key, i)) >= 0) {
-        // Skip "background-color:" when asked for "color:".
-        if (i > 0 && (sheet.at(i - 1).isLetterOrNumber() || sheet.at(i - 1) == QLatin1Char('-'))) {
-            i += key.size();
-            continue;
-        }
-        const qsizetype end = sheet.indexOf(QLatin1Char(';'), i);
-        return sheet.mid(i + key.size(), end < 0 ? -1 : end - i - key.size()).trimmed();
-    }
-    return {};
-}
-
-// The colour of the card's own border rule ("2px solid #f80" gives "#f80").
-inline QString border_color(const QString &cardSheet)
-{
-    const qsizetype rule = cardSheet.indexOf(QLatin1String("QFrame#timerWidget"));
-    const QString border = sheet_value(cardSheet, QStringLiteral("border"), int(rule < 0 ? 0 : rule));
-    return border.section(QLatin1Char(' '), -1);
-}
-
 } // namespace countdown_model

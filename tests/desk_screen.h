@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -35,6 +36,19 @@ inline QImage on_screen(QWidget *w)
     const QRectF logical(w->mapTo(window, QPoint(0, 0)), w->size());
     const QRect device(QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
     return all.copy(device).convertToFormat(QImage::Format_RGB32);
+}
+
+// Polishes `w` and every widget inside it again and tells each its style
+// changed: what Qt does for all of them when a sheet above them is replaced.
+inline void repolish_all(QWidget *w)
+{
+    const QList<QWidget *> all = w->findChildren<QWidget *>() << w;
+    for (QWidget *x : all) {
+        x->style()->unpolish(x);
+        x->style()->polish(x);
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(x, &change);
+    }
 }
 
 // Shows `desk` at 900 x 600 with its own tick stopped; false if it was not

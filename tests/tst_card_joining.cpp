@@ -2,7 +2,6 @@
 #include "local_clock.h"
 #include "main_window.h"
 #include "ui/modeswitchtime.h"
-#include "ui/sheet_shortcuts.h"
 #include "ui/timer_widget.h"
 
 #include "desk_screen.h"
@@ -175,7 +174,7 @@ void TestCardJoining::looks_as_a_card_repolished_on_joining()
     // inside it in place (the twin sits elsewhere, which at a fractional scale
     // shifts its antialiasing).
     const QImage shown = on_screen(card);
-    card->setStyleSheet(card->styleSheet());
+    repolish_all(card);
     settle();
     QCOMPARE(shown, on_screen(card));
     if (desk.devicePixelRatioF() == 1.0)
@@ -209,8 +208,8 @@ void TestCardJoining::any_parent_styles_it_as_qt_would_data()
         << QStringLiteral("QWidget { color: #0f0; }") << true;
 }
 
-// Joining unpolished gives a card the same style, fonts, palettes and look as
-// Qt's own way, whatever the parent is styled by.
+// A card joining unpolished takes the same style, fonts, palettes and look as
+// one polished before it joined, whatever the parent is styled by.
 void TestCardJoining::any_parent_styles_it_as_qt_would()
 {
     QFETCH(QString, parentSheet);
@@ -228,8 +227,9 @@ void TestCardJoining::any_parent_styles_it_as_qt_would()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     auto *card = new TimerWidget;
-    sheet_shortcuts::add_unpolished(layout, card);
+    layout->addWidget(card);
     auto *twin = new TimerWidget;
+    twin->ensurePolished();
     layout->addWidget(twin);
     settle();
 
@@ -243,7 +243,7 @@ void TestCardJoining::any_parent_styles_it_as_qt_would()
     QCOMPARE(card->startButton->palette(), twin->startButton->palette());
     QCOMPARE(card->size(), twin->size());
     const QImage shown = on_screen(card);
-    card->setStyleSheet(card->styleSheet());
+    repolish_all(card);
     settle();
     QCOMPARE(shown, on_screen(card));
 }

@@ -3,6 +3,7 @@
 #include "ui/timer_widget.h"
 
 #include "desk_screen.h"
+#include "reference_card.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -45,7 +46,7 @@ private:
 } // namespace
 
 // What keeps a card cheap to hold and to update: shared item lists, popups
-// built on demand, and no restyle when nothing changed.
+// built on demand, and no restyle when its state changes.
 class TestCardPerformance : public QObject {
     Q_OBJECT
 
@@ -56,12 +57,10 @@ private slots:
     void cards_share_item_lists();
     void typing_leaves_shared_list_alone();
     void popup_built_on_first_open();
-    void identical_update_installs_nothing();
+    void state_changes_restyle_nothing();
+    void first_state_restyles_only_the_fields();
     void picker_edit_field_matches_stock_combo_data();
     void picker_edit_field_matches_stock_combo();
-    void border_change_matches_full_restyle_data();
-    void border_change_matches_full_restyle();
-    void border_change_leaves_the_inside_alone();
     void tab_order_follows_the_rows();
 };
 
@@ -125,126 +124,34 @@ void TestCardPerformance::popup_built_on_first_open()
     QTRY_VERIFY(!list->isVisible());
 }
 
-void TestCardPerformance::identical_update_installs_nothing()
-{
-    TimerWidget card;
-    card.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&card));
-    card.set_mode(QStringLiteral("duration"));
-    card.minuteCombo->setCurrentIndex(1);
-    card.start();
-
-    const LocalDateTime first = base + milliseconds{700};
-    card.update(first, local_clock::current_second(first));
-    QCOMPARE(card.counter->text(), QStringLiteral("00:01:00"));
-
-    EventCounter cardRestyles(&card, QEvent::StyleChange);
-    EventCounter counterRestyles(card.counter, QEvent::StyleChange);
-    const QString sheet = card.styleSheet();
-    const QString counterSheet = card.counter->styleSheet();
-
-    // Later in the same second: nothing to show differs.
-    const LocalDateTime again = base + milliseconds{900};
-    card.update(again, local_clock::current_second(again));
-    QCOMPARE(cardRestyles.count, 0);
-    QCOMPARE(counterRestyles.count, 0);
-    QCOMPARE(card.styleSheet(), sheet);
-    QCOMPARE(card.counter->styleSheet(), counterSheet);
-
-    // The same counter colour with a new text: the card keeps its sheet.
-    const LocalDateTime next = base + seconds{2};
-    card.update(next, local_clock::current_second(next));
-    QCOMPARE(card.counter->text(), QStringLiteral("00:00:59"));
-    QCOMPARE(cardRestyles.count, 0);
-    QCOMPARE(counterRestyles.count, 0);
-
-    // A new colour restyles both.
-    const LocalDateTime late = base + seconds{41};
-    card.update(late, local_clock::current_second(late));
-    QCOMPARE(card.counter->text(), QStringLiteral("00:00:20"));
-    QVERIFY(card.styleSheet() != sheet);
-    QVERIFY(card.styleSheet().contains(QStringLiteral("border: 2px solid #ff0;")));
-    QVERIFY(counterRestyles.count > 0);
-}
-
-void TestCardPerformance::border_change_matches_full_restyle_data()
-{
-    QTest::addColumn<QStringList>("colors");
-    QTest::addColumn<bool>("paintBetween");
-    QTest::addColumn<bool>("hiddenMeanwhile");
-
-    QTest::newRow("blue to yellow") << QStringList{"#0af", "#ff0"} << true << false;
-    QTest::newRow("thresholds down to red")
-        << QStringList{"#0af", "#ff0", "#f80", "#f00"} << true << false;
-    QTest::newRow("zero-second blink") << QStringList{"#f00", "#111", "#f00", "#111"} << true << false;
-    QTest::newRow("overtime blink")
-        << QStringList{"#f00", "#00ff88", "#ffffff", "#00ff88", "#ffffff"} << true << false;
-    QTest::newRow("changes between two paints") << QStringList{"#0af", "#f00", "#111", "#ff0"} << false
-                                                << false;
-    QTest::newRow("changes while hidden") << QStringList{"#0af", "#f00", "#00ff88"} << true << true;
-}
-
-// From one border colour to the next only the card's border is restyled and
-// repainted. What the screen shows must be exactly what it shows once Qt has
-// restyled the card its whole way (every widget polished again, all of it
-// repainted), also at fractional scales, where logical and device pixels do
-// not line up.
-void TestCardPerformance::border_change_matches_full_restyle()
-{
-    QFETCH(QStringList, colors);
-    QFETCH(bool, paintBetween);
-    QFETCH(bool, hiddenMeanwhile);
-
-    MainWindow desk;
-    QVERIFY(show_still_desk(desk));
-    desk.add_timer();
-    desk.add_timer();
-    settle();
-    TimerWidget *card = desk.timers.at(1);
-    card->set_border_color(colors.constFirst());
-    settle();
-
-    QImage before;
-    for (qsizetype i = 1; i < colors.size(); ++i) {
-        if (hiddenMeanwhile && i == 1)
-            card->hide();
-        if (i == colors.size() - 1)
-            before = on_screen(card);
-        card->set_border_color(colors.at(i));
-        if (paintBetween)
-            settle();
-    }
-    if (hiddenMeanwhile)
-        card->show();
-    settle();
-
-    QVERIFY(card->styleSheet().contains(QStringLiteral("border: 2px solid %1;").arg(colors.constLast())));
-    const QImage shown = on_screen(card);
-    if (!hiddenMeanwhile)
-        QVERIFY2(shown != before, "the last colour change must show");
-
-    // Qt re-polishes and repaints everything even for the same sheet.
-    card->setStyleSheet(card->styleSheet());
-    settle();
-    QCOMPARE(shown, on_screen(card));
-}
-
-// A border change reaches neither the widgets inside the card nor, for a
-// repaint, anything but the card's edge; the first state sheet, which changes
-// the fields' padding and the pickers' buttons, does restyle them.
-void TestCardPerformance::border_change_leaves_the_inside_alone()
+// Every change of state after the first: the same second again, a new text,
+// a new colour, the zero-second blink, overtime with its smaller counter and
+// the auto-delete blink. None restyles a widget, and only the counter and the
+// card's edge are repainted.
+void TestCardPerformance::state_changes_restyle_nothing()
 {
     MainWindow desk;
     QVERIFY(show_still_desk(desk));
     desk.add_timer();
     TimerWidget *card = desk.timers.at(0);
+    card->auto_delete = true;
+    card->auto_delete_delay = 3;
+    card->set_mode(QStringLiteral("duration"));
+    card->secondCombo->setCurrentIndex(25);
+    card->start(); // 25 s from base + 0.6 s; zero second base + 25.6 s
+    const LocalDateTime countdownStart = base + milliseconds{600};
+    auto tick = [card](LocalDateTime at) { card->update(at, local_clock::current_second(at)); };
+    tick(countdownStart);
     settle();
+    QVERIFY(card->running_look());
 
-    const QList<QWidget *> inside = card->findChildren<QWidget *>();
+    const QList<QWidget *> widgets = card->findChildren<QWidget *>() << card;
     QList<EventCounter *> restyles, paints;
-    for (QWidget *w : inside) {
+    for (QWidget *w : widgets) {
         restyles.append(new EventCounter(w, QEvent::StyleChange));
-        paints.append(new EventCounter(w, QEvent::Paint));
+        restyles.append(new EventCounter(w, QEvent::Polish));
+        if (w != card && w != card->counter)
+            paints.append(new EventCounter(w, QEvent::Paint));
     }
     const auto cleanup = qScopeGuard([&] {
         qDeleteAll(restyles);
@@ -256,14 +163,6 @@ void TestCardPerformance::border_change_leaves_the_inside_alone()
             n += c->count;
         return n;
     };
-
-    card->set_border_color(QStringLiteral("#0af"));
-    settle();
-    QVERIFY(count(restyles) > 0);
-    QVERIFY(count(paints) > 0);
-    for (EventCounter *c : restyles + paints)
-        c->count = 0;
-
     QRegion painted;
     class PaintRegion : public QObject {
     public:
@@ -278,23 +177,79 @@ void TestCardPerformance::border_change_leaves_the_inside_alone()
     } paintRegion(painted);
     card->installEventFilter(&paintRegion);
 
-    for (const char *color : {"#ff0", "#f00", "#111", "#00ff88"}) {
-        card->set_border_color(QString::fromLatin1(color));
-        settle();
-    }
+    // Only the counter and the card's own edge are repainted.
+    auto check_repaints = [&] {
+        QCOMPARE(count(paints), 0);
+        QVERIFY(!painted.isEmpty());
+        const QRegion outsideCounter = painted - QRegion(card->counter->geometry());
+        QVERIFY(!outsideCounter.intersects(card->rect().adjusted(9, 9, -9, -9)));
+    };
+    QStringList borders;
+    auto run = [&](const QList<std::pair<int, const char *>> &steps) {
+        for (const auto &[ms, text] : steps) {
+            tick(countdownStart + milliseconds{ms - 600});
+            settle();
+            QCOMPARE(card->counter->text(), QLatin1String(text));
+            borders << card->border_color();
+        }
+    };
+    run({{300, "00:00:25"},
+         {1000, "00:00:25"},
+         {2000, "00:00:24"},
+         {6000, "00:00:20"},
+         {16000, "00:00:10"},
+         {21000, "00:00:05"},
+         {26000, "00:00:00"},
+         {26250, "00:00:00"},
+         {26500, "00:00:00"}});
+    check_repaints();
+
+    // Overtime hides the mode switch, so the card is laid out anew once.
+    run({{27000, "+1 OVERTIME"}});
+    QVERIFY(card->modeSwitch->isHidden());
+    for (EventCounter *c : std::as_const(paints))
+        c->count = 0;
+    painted = QRegion();
+
+    run({{28000, "+2 OVERTIME"}, {28250, "+2 OVERTIME"}, {28500, "+2 OVERTIME"}});
+    check_repaints();
     card->removeEventFilter(&paintRegion);
     QCOMPARE(count(restyles), 0);
-    QVERIFY(!painted.isEmpty());
-    // At a fractional scale the whole card is repainted.
-    const qreal ratio = card->devicePixelRatioF();
-    if (ratio != std::floor(ratio))
-        return;
-    QCOMPARE(count(paints), 0);
-    // The edge: 2 px along the sides and the 8 x 8 corners.
-    const QRect inner = card->rect().adjusted(8, 8, -8, -8);
-    QVERIFY(!painted.intersects(inner));
-    QVERIFY(!painted.intersects(card->rect().adjusted(2, 2, -2, -2).adjusted(8, 0, -8, 0)));
-    QVERIFY(!painted.intersects(card->rect().adjusted(2, 2, -2, -2).adjusted(0, 8, 0, -8)));
+
+    borders.removeDuplicates();
+    QCOMPARE(borders, (QStringList{"#0af", "#ff0", "#f80", "#f00", "#111", "#00ff88", "#ffffff"}));
+}
+
+// The first state shown after a start turns the card's look to the running
+// one: the 2-pixel border, the name field's narrower padding and the pickers'
+// own drop-down buttons. That restyles the name field and the pickers, once,
+// and nothing else.
+void TestCardPerformance::first_state_restyles_only_the_fields()
+{
+    MainWindow desk;
+    QVERIFY(show_still_desk(desk));
+    desk.add_timer();
+    TimerWidget *card = desk.timers.at(0);
+    settle();
+
+    QHash<QWidget *, EventCounter *> restyles;
+    const QList<QWidget *> widgets = card->findChildren<QWidget *>() << card;
+    for (QWidget *w : widgets)
+        restyles.insert(w, new EventCounter(w, QEvent::StyleChange));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(restyles); });
+
+    card->start();
+    const LocalDateTime now = base + seconds{1};
+    card->update(now, local_clock::current_second(now));
+    settle();
+    QVERIFY(card->running_look());
+    const QList<QWidget *> fields{card->name, card->hourCombo, card->minuteCombo,
+                                  card->secondCombo};
+    for (auto it = restyles.cbegin(); it != restyles.cend(); ++it)
+        QVERIFY2(it.value()->count == (fields.contains(it.key()) ? 1 : 0),
+                 qPrintable(QStringLiteral("%1 restyled %2 times")
+                                .arg(it.key()->objectName())
+                                .arg(it.value()->count)));
 }
 
 void TestCardPerformance::picker_edit_field_matches_stock_combo_data()
@@ -326,10 +281,12 @@ void TestCardPerformance::picker_edit_field_matches_stock_combo()
     settle();
     QVERIFY(card.findChildren<QAbstractItemView *>().isEmpty());
 
-    // A stock editable combo box of the same size under a frame with the same sheet.
+    // A stock editable combo box of the same size under a frame with the sheet
+    // that gave the card its look.
     QFrame reference;
-    reference.setObjectName(QStringLiteral("timerWidget"));
-    reference.setStyleSheet(card.styleSheet());
+    reference.setObjectName(QStringLiteral("referenceCard"));
+    reference.setStyleSheet(border.isEmpty() ? reference_card::initial_sheet()
+                                             : reference_card::state_sheet(border));
     auto *stock = new QComboBox(&reference);
     stock->setEditable(true);
     stock->lineEdit()->setAlignment(Qt::AlignCenter);

@@ -115,9 +115,9 @@ void TestClockJumps::tick_and_check(MainWindow &w, std::vector<std::unique_ptr<T
         QVERIFY2(!text.contains(QLatin1Char('-')), qPrintable(text)); // no negative count
         if (text.startsWith(QLatin1Char('+')))
             QVERIFY2(text.section(QLatin1Char(' '), 0, 0).mid(1).toLongLong() >= 1, qPrintable(text));
-        QCOMPARE(countdown_model::sheet_value(card->counter->styleSheet(), QStringLiteral("color")),
-                 e.counterColor);
-        QCOMPARE(countdown_model::border_color(card->styleSheet()), e.border);
+        QCOMPARE(card->counter->palette().color(QPalette::WindowText),
+                 QColor::fromString(e.counterColor));
+        QCOMPARE(card->border_color(), e.border);
         QCOMPARE(card->blink_state, t->model.blink);
         if (e.state == State::Overtime)
             QVERIFY(card->modeSwitch->isHidden());

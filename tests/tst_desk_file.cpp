@@ -89,7 +89,7 @@ private slots:
     void freshDeskIsWrittenExactly();
     void cardsAreWrittenExactly();
     void roundTripGivesBackTheDesk();
-    void runningAndOvertimeCardsComeBackStopped();
+    void runningAndOvertimeCardsComeBackRunning();
     void fileOrderIsCreationOrder();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
@@ -267,7 +267,7 @@ void TestDeskFile::roundTripGivesBackTheDesk()
     QCOMPARE(screen_order(target), QList<QWidget *>(target.timers.begin(), target.timers.end()));
 }
 
-void TestDeskFile::runningAndOvertimeCardsComeBackStopped()
+void TestDeskFile::runningAndOvertimeCardsComeBackRunning()
 {
     MainWindow source;
     source.add_timer();
@@ -289,16 +289,21 @@ void TestDeskFile::runningAndOvertimeCardsComeBackStopped()
     MainWindow target;
     QVERIFY(target.load_timers_from(path));
     QCOMPARE(target.timers.size(), 2);
+    // Both count on in their mode toward the moment they counted to.
     for (const TimerWidget *card : std::as_const(target.timers)) {
-        QVERIFY(!card->running);
-        QCOMPARE(card->mode, QStringLiteral("target"));
-        QCOMPARE(card->modeSwitch->mode, QStringLiteral("target"));
-        QVERIFY(card->modeSwitch->isVisibleTo(const_cast<TimerWidget *>(card)));
+        QVERIFY(card->running);
+        QCOMPARE(card->mode, QStringLiteral("duration"));
+        QCOMPARE(card->modeSwitch->mode, QStringLiteral("duration"));
     }
-    // The stopped preview counts to the pickers' time of day from 08:00:20.
-    QCOMPARE(target.timers[0]->counter->text(), QStringLiteral("15:59:45"));
-    QCOMPARE(target.timers[1]->counter->text(), QStringLiteral("16:59:40"));
     QCOMPARE(target.timers[0]->target, make(2026, 12, 16, 8, 0, 6));
+    QCOMPARE(target.timers[0]->counter->text(), QStringLiteral("+14 OVERTIME"));
+    QCOMPARE(target.timers[1]->counter->text(), counting->counter->text());
+    fakeNow = make(2026, 12, 16, 8, 0, 31, 0);
+    source.update_time_engine();
+    target.update_time_engine();
+    QCOMPARE(target.timers[0]->counter->text(), QStringLiteral("+25 OVERTIME"));
+    QVERIFY(target.timers[0]->modeSwitch->isHidden());
+    QCOMPARE(target.timers[1]->counter->text(), counting->counter->text());
 }
 
 void TestDeskFile::fileOrderIsCreationOrder()

@@ -250,9 +250,13 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
     QVERIFY(opened.load_timers_from(path));
     QCOMPARE(opened.timers.size(), 1);
     TimerWidget *loaded = opened.timers.first();
-    QVERIFY(!loaded->running);
+    // The opened card counts on toward the target it read, in either mode.
+    QVERIFY(loaded->running);
     QCOMPARE(loaded->target, local_clock::from_epoch_ms(*written));
-    QCOMPARE(loaded->counter->text(), countdown_model::preview_text(fakeNow, pickers));
+    countdown_model::Card reopened;
+    reopened.targetS = countdown_model::floor_div(countdown_model::wall_us(*loaded->target),
+                                                  countdown_model::usPerSecond);
+    QCOMPARE(loaded->counter->text(), reopened.update(fakeNow).text);
 
     // Saving the opened desk writes the same number again.
     const QString again = dir.filePath(QStringLiteral("again.json"));
@@ -287,11 +291,13 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
                      qPrintable(QStringLiteral("running at %1: %2, expected %3")
                                     .arg(when, card->counter->text(), e.text)));
             QCOMPARE(card->blink_state, model.blink);
-            QCOMPARE(countdown_model::border_color(card->styleSheet()), e.border);
-            const QString preview = countdown_model::preview_text(fakeNow, pickers);
-            QVERIFY2(loaded->counter->text() == preview,
-                     qPrintable(QStringLiteral("preview at %1: %2, expected %3")
-                                    .arg(when, loaded->counter->text(), preview)));
+            QCOMPARE(card->border_color(), e.border);
+            const countdown_model::Expected r = reopened.update(fakeNow);
+            QVERIFY2(loaded->counter->text() == r.text,
+                     qPrintable(QStringLiteral("opened at %1: %2, expected %3")
+                                    .arg(when, loaded->counter->text(), r.text)));
+            QCOMPARE(loaded->blink_state, reopened.blink);
+            QCOMPARE(loaded->border_color(), r.border);
             QCOMPARE(w.clock->text(), when);
         }
     }

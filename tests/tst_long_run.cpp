@@ -207,10 +207,9 @@ void TestLongRun::aDayOnABusyDesk()
                                      .arg(tick)
                                      .arg(local_clock::format_hms(fakeNow), text, e.text)));
             }
-            const QString colour =
-                countdown_model::sheet_value(card->counter->styleSheet(), QStringLiteral("color"));
-            QCOMPARE(colour, e.counterColor);
-            QCOMPARE(countdown_model::border_color(card->styleSheet()), e.border);
+            QCOMPARE(card->counter->palette().color(QPalette::WindowText),
+                     QColor::fromString(e.counterColor));
+            QCOMPARE(card->border_color(), e.border);
         }
 
         // The event loop would delete the removed cards once the tick is done.

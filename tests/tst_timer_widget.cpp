@@ -1,4 +1,5 @@
 #include "local_clock.h"
+#include "main_window.h"
 #include "ui/modeswitchtime.h"
 #include "ui/timer_widget.h"
 
@@ -10,12 +11,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTime>
+#include <QTimer>
 
 #include <memory>
-
-using Sheet = QMap<QString, QMap<QString, QString>>;
-using Rules = QMap<QString, QString>;
 
 namespace {
 
@@ -30,45 +30,22 @@ LocalDateTime at(const QString &text)
                              t.msec() * 1000);
 }
 
-// A style sheet as selector -> property -> value, whatever its spacing and
-// line breaks; a rule with two selectors lands under both. Properties given
-// without a selector land under "".
-Sheet parse_sheet(const QString &text)
-{
-    Sheet sheet;
-    auto add_rules = [&sheet](const QStringList &selectors, const QString &body) {
-        for (const QString &decl : body.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const qsizetype colon = decl.indexOf(QLatin1Char(':'));
-            if (colon < 0)
-                continue;
-            for (const QString &sel : selectors)
-                sheet[sel.simplified()][decl.left(colon).trimmed()] =
-                    decl.mid(colon + 1).simplified();
-        }
-    };
-    if (!text.contains(QLatin1Char('{'))) {
-        add_rules({QString()}, text);
-        return sheet;
-    }
-    for (const QString &block : text.split(QLatin1Char('}'), Qt::SkipEmptyParts)) {
-        const qsizetype brace = block.indexOf(QLatin1Char('{'));
-        if (brace < 0)
-            continue;
-        add_rules(block.left(brace).split(QLatin1Char(',')), block.mid(brace + 1));
-    }
-    return sheet;
-}
-
-Rules counter_rules(const TimerWidget &card)
-{
-    return parse_sheet(card.counter->styleSheet()).value(QString());
-}
-
+// What the card shows of its frame: "<width>px solid <colour>".
 QString border_of(const TimerWidget &card)
 {
-    return parse_sheet(card.styleSheet())
-        .value(QStringLiteral("QFrame#timerWidget"))
-        .value(QStringLiteral("border"));
+    return QStringLiteral("%1px solid %2").arg(card.running_look() ? 2 : 1).arg(card.border_color());
+}
+
+QColor counter_color(const TimerWidget &card)
+{
+    return card.counter->palette().color(QPalette::WindowText);
+}
+
+// The colour of a pixel of a picture of `w`, in logical coordinates.
+QColor pixel(const QImage &image, QPoint p)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return QColor(image.pixel(int(p.x() * ratio), int(p.y() * ratio)));
 }
 
 void set_pickers(TimerWidget &card, const QString &hms)
@@ -83,10 +60,6 @@ void tick(TimerWidget &card, LocalDateTime now)
 {
     card.update(now, local_clock::current_second(now));
 }
-
-const Rules initialCard{
-    {"background-color", "#111"}, {"border", "1px solid #00aaff"}, {"border-radius", "8px"}};
-const Rules labelRules{{"border", "none"}, {"background", "transparent"}};
 
 } // namespace
 
@@ -109,10 +82,8 @@ private slots:
     void typed_picker_input_data();
     void typed_picker_input();
 
-    void format_clock_data();
-    void format_clock();
-    void engine_data();
-    void engine();
+    void renders_state_data();
+    void renders_state();
     void zero_second_blinks();
     void auto_delete_data();
     void auto_delete();
@@ -122,6 +93,13 @@ private slots:
 
     void to_event_data();
     void from_event_data();
+    void restores_countdown_data();
+    void restores_countdown();
+    void restored_overtime_card_is_auto_deleted();
+    void desk_reopened_counts_on();
+    void started_signal_data();
+    void started_signal();
+    void time_up_once_per_start();
 
 private:
     LocalDateTime clock;
@@ -241,73 +219,60 @@ void TestTimerWidget::new_card_children()
 void TestTimerWidget::new_card_styles()
 {
     TimerWidget card;
+    QCOMPARE(border_of(card), QStringLiteral("1px solid #00aaff"));
+    QCOMPARE(counter_color(card), QColor(0x00, 0xaa, 0xff));
+    QCOMPARE(card.counter->font().pixelSize(), 28);
+    QVERIFY(card.counter->font().bold());
+    // No widget carries a sheet of its own: the look is shared by all cards.
+    const QList<QWidget *> widgets = card.findChildren<QWidget *>() << &card;
+    for (QWidget *w : widgets)
+        QVERIFY2(w->styleSheet().isEmpty() || w->styleSheet() == QLatin1String(" "),
+                 qPrintable(w->objectName()));
 
-    const Sheet sheet = parse_sheet(card.styleSheet());
-    const Sheet expected{
-        {"QFrame#timerWidget", initialCard},
-        {"QFrame#timerWidget QLabel", labelRules},
-        {"QFrame#timerWidget QLineEdit",
-         {{"background-color", "#000"},
-          {"color", "white"},
-          {"border", "1px solid #333"},
-          {"padding", "2px 4px"},
-          {"border-radius", "5px"}}},
-        {"QFrame#timerWidget QComboBox",
-         {{"background-color", "#000"},
-          {"color", "white"},
-          {"border", "1px solid #333"},
-          {"padding", "2px 2px"},
-          {"border-radius", "5px"}}},
-        {"QFrame#timerWidget QComboBox::drop-down", {{"width", "12px"}, {"border", "none"}}},
-    };
-    QCOMPARE(sheet, expected);
-
-    QCOMPARE(counter_rules(card),
-             (Rules{{"color", "#00aaff"}, {"font-size", "28px"}, {"font-weight", "bold"}}));
-
-    const Rules buttonCommon{{"border", "none"},    {"border-radius", "6px"},
-                             {"font-size", "16px"}, {"font-weight", "bold"},
-                             {"padding", "0px"},    {"margin", "0px"}};
-    auto button_sheet = [&](const char *bg, const char *fg, const char *hoverFg) {
-        Rules normal = buttonCommon;
-        normal["background-color"] = bg;
-        normal["color"] = fg;
-        return Sheet{{"QPushButton", normal},
-                     {"QPushButton:hover", {{"background-color", "#666"}, {"color", hoverFg}}}};
-    };
-    QCOMPARE(parse_sheet(card.startButton->styleSheet()),
-             button_sheet("#00aaff", "#000000", "#00aaff"));
-    QCOMPARE(parse_sheet(card.deleteButton->styleSheet()),
-             button_sheet("#ff0000", "#ffffff", "#ff0000"));
-
-    // The sheet reaches the rendered card: its background is #111.
     card.resize(card.sizeHint());
     const QImage image = card.grab().toImage();
-    QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() - 6)), QColor("#111111"));
+    const int w = card.width();
+    const int h = card.height();
+    // The frame: #111 inside a 1-pixel #00aaff border with rounded corners.
+    QCOMPARE(pixel(image, QPoint(w / 2, h - 6)), QColor("#111111"));
+    QCOMPARE(pixel(image, QPoint(w / 2, 0)), QColor("#00aaff"));
+    QCOMPARE(pixel(image, QPoint(w / 2, 1)), QColor("#111111"));
+    QCOMPARE(pixel(image, QPoint(0, h / 2)), QColor("#00aaff"));
+    QVERIFY(pixel(image, QPoint(0, 0)) != QColor("#00aaff"));
+    // The buttons' faces.
+    const QPoint start = card.startButton->mapTo(&card, QPoint(3, 3));
+    const QPoint remove = card.deleteButton->mapTo(&card, QPoint(3, 3));
+    QCOMPARE(pixel(image, start), QColor("#00aaff"));
+    QCOMPARE(pixel(image, remove), QColor("#ff0000"));
 }
 
 void TestTimerWidget::state_sheet()
 {
     TimerWidget card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QCOMPARE(card.contentsRect(), card.rect().adjusted(1, 1, -1, -1));
     card.set_border_color(QStringLiteral("#abc"));
-    const Rules edit{{"background-color", "#000"},
-                     {"color", "white"},
-                     {"border", "1px solid #333"},
-                     {"padding", "2px 2px"},
-                     {"border-radius", "5px"}};
-    const Sheet expected{
-        {"QFrame#timerWidget",
-         {{"background-color", "#111"}, {"border", "2px solid #abc"}, {"border-radius", "8px"}}},
-        {"QFrame#timerWidget QLabel", labelRules},
-        {"QFrame#timerWidget QLineEdit", edit},
-        {"QFrame#timerWidget QComboBox", edit},
-    };
-    QCOMPARE(parse_sheet(card.styleSheet()), expected);
+    QCOMPARE(border_of(card), QStringLiteral("2px solid #abc"));
+    // The 2-pixel border takes a pixel more of each side.
+    QCOMPARE(card.contentsRect(), card.rect().adjusted(2, 2, -2, -2));
 
-    // The colour goes in exactly as given, and a later call replaces the whole sheet.
-    card.set_border_color(QStringLiteral("rgb(1, 2, 3)"));
-    QCOMPARE(border_of(card), QStringLiteral("2px solid rgb(1, 2, 3)"));
-    QCOMPARE(parse_sheet(card.styleSheet()).size(), 4);
+    QImage image = card.grab().toImage();
+    const int w = card.width();
+    const int h = card.height();
+    for (int y : {0, 1})
+        QCOMPARE(pixel(image, QPoint(w / 2, y)), QColor("#aabbcc"));
+    QCOMPARE(pixel(image, QPoint(w / 2, 2)), QColor("#111111"));
+    QCOMPARE(pixel(image, QPoint(w - 2, h / 2)), QColor("#aabbcc"));
+
+    // The colour goes in exactly as given; a later call changes only the colour.
+    card.set_border_color(QStringLiteral("#f80"));
+    QCOMPARE(border_of(card), QStringLiteral("2px solid #f80"));
+    QCOMPARE(card.contentsRect(), card.rect().adjusted(2, 2, -2, -2));
+    image = card.grab().toImage();
+    QCOMPARE(pixel(image, QPoint(w / 2, 1)), QColor("#ff8800"));
+    // The counter keeps its own colour.
+    QCOMPARE(counter_color(card), QColor(0x00, 0xaa, 0xff));
 }
 
 void TestTimerWidget::locking()
@@ -327,17 +292,22 @@ void TestTimerWidget::locking()
                                           card.startButton, card.deleteButton})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
 
-    // The mode switch still works on a locked card, and restarts it when running.
-    QVERIFY(card.modeSwitch->isEnabled());
+    // A locked card's mode switch shows the mode but takes no click or key:
+    // a change of mode would restart a running countdown and lose it.
+    card.set_locked(false);
     QTest::mouseClick(card.modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
     QCOMPARE(card.mode, QStringLiteral("duration"));
-    QVERIFY(!card.running);
-
     card.start();
+    const std::optional<LocalDateTime> started = card.countdown_start;
+    card.set_locked(true);
     clock = at(QStringLiteral("2024-05-01 10:00:07.500"));
     QTest::mouseClick(card.modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
-    QCOMPARE(card.mode, QStringLiteral("target"));
-    QCOMPARE(card.countdown_start, at(QStringLiteral("2024-05-01 10:00:08.000")));
+    card.modeSwitch->setFocus();
+    QTest::keyClick(card.modeSwitch, Qt::Key_Space);
+    QCOMPARE(card.mode, QStringLiteral("duration"));
+    QCOMPARE(card.modeSwitch->mode, QStringLiteral("duration"));
+    QVERIFY(card.running);
+    QCOMPARE(card.countdown_start, started);
 
     card.set_locked(false);
     QVERIFY(!card.name->isReadOnly());
@@ -345,6 +315,8 @@ void TestTimerWidget::locking()
          std::initializer_list<QWidget *>{card.hourCombo, card.minuteCombo, card.secondCombo,
                                           card.startButton, card.deleteButton})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    card.name->setFocus();
+    card.name->end(false);
     QTest::keyClicks(card.name, QStringLiteral("!"));
     QCOMPARE(card.name->text(), QStringLiteral("New event!"));
 }
@@ -355,7 +327,7 @@ void TestTimerWidget::delete_button()
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
     set_pickers(card, QStringLiteral("01:02:03"));
-    const QString sheetBefore = card.styleSheet();
+    const QString borderBefore = border_of(card);
     QSignalSpy spy(&card, &TimerWidget::delete_requested);
 
     QTest::mouseClick(card.deleteButton, Qt::LeftButton);
@@ -364,7 +336,7 @@ void TestTimerWidget::delete_button()
     QCOMPARE(spy.at(0).at(0).value<QObject *>(), &card);
     QCOMPARE(card.name->text(), QStringLiteral("New event"));
     QCOMPARE(card.counter->text(), QStringLiteral("--:--:--"));
-    QCOMPARE(card.styleSheet(), sheetBefore);
+    QCOMPARE(border_of(card), borderBefore);
     QVERIFY(!card.running && !card.target);
     QVERIFY(card.isVisible());
     QCOMPARE(card.hourCombo->currentIndex(), 1);
@@ -505,24 +477,7 @@ void TestTimerWidget::typed_picker_input()
     QCOMPARE(combo->count(), items);
 }
 
-void TestTimerWidget::format_clock_data()
-{
-    QTest::addColumn<qint64>("seconds");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << qint64(0) << "00:00:00";
-    QTest::newRow("leading zeros") << qint64(249) << "00:04:09";
-    QTest::newRow("a whole day") << qint64(86400) << "24:00:00";
-    QTest::newRow("three hour digits") << qint64(100 * 3600 + 61) << "100:01:01";
-}
-
-void TestTimerWidget::format_clock()
-{
-    QFETCH(qint64, seconds);
-    QFETCH(QString, text);
-    QCOMPARE(TimerWidget::format_clock(seconds), text);
-}
-
-void TestTimerWidget::engine_data()
+void TestTimerWidget::renders_state_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("pickers");
@@ -547,108 +502,27 @@ void TestTimerWidget::engine_data()
     };
     auto b = [](const char *c) { return QStringLiteral("2px solid ") + c; };
 
+    // One row per state the card shows; the countdown's own tests cover every
+    // threshold and boundary.
     row("never started", "target", "00:00:05", "", "10:00:00.300", "--:--:--", unchanged,
         unchangedBorder);
-    row("never started, duration", "duration", "00:00:05", "", "10:00:00.300", "--:--:--",
-        unchanged, unchangedBorder);
-
-    // Duration 3 started at 10:00:00.400.
-    const char *d3 = "10:00:00.400";
-    row("d3 at start", "duration", "00:00:03", d3, "10:00:00.400", "00:00:03", "#f00", b("#f00"));
-    row("d3 end of start second", "duration", "00:00:03", d3, "10:00:00.999", "00:00:03", "#f00",
-        b("#f00"));
-    row("d3 countdown start", "duration", "00:00:03", d3, "10:00:01.000", "00:00:03", "#f00",
-        b("#f00"));
-    row("d3 end of countdown start", "duration", "00:00:03", d3, "10:00:01.999", "00:00:03", "#f00",
-        b("#f00"));
-    row("d3 at 10:00:02", "duration", "00:00:03", d3, "10:00:02.000", "00:00:02", "#f00",
-        b("#f00"));
-    row("d3 at 10:00:02.750", "duration", "00:00:03", d3, "10:00:02.750", "00:00:02", "#f00",
-        b("#f00"));
-    row("d3 at 10:00:03", "duration", "00:00:03", d3, "10:00:03.000", "00:00:01", "#f00",
-        b("#f00"));
-    row("d3 zero second", "duration", "00:00:03", d3, "10:00:04.000", "00:00:00", "#f00",
-        b("#f00"));
-    row("d3 end of zero second", "duration", "00:00:03", d3, "10:00:04.999", "00:00:00", "#f00",
-        b("#f00"));
-    row("d3 first overtime", "duration", "00:00:03", d3, "10:00:05.000", "+1 OVERTIME", "#00ff88",
-        b("#00ff88"));
-    row("d3 later overtime", "duration", "00:00:03", d3, "10:00:14.500", "+10 OVERTIME", "#00ff88",
-        b("#00ff88"));
-    row("d3 an hour over", "duration", "00:00:03", d3, "11:00:04.000", "+3600 OVERTIME", "#00ff88",
-        b("#00ff88"));
-
-    // Duration 0: zero until the end of the second after the start's second.
-    row("d0 at start", "duration", "00:00:00", d3, "10:00:00.400", "00:00:00", "#f00", b("#f00"));
-    row("d0 next second", "duration", "00:00:00", d3, "10:00:01.999", "00:00:00", "#f00",
-        b("#f00"));
-    row("d0 overtime", "duration", "00:00:00", d3, "10:00:02.000", "+1 OVERTIME", "#00ff88",
-        b("#00ff88"));
-
-    // Target one second ahead.
-    const char *t3 = "10:00:00.300";
-    row("target +1s at start", "target", "10:00:01", t3, "10:00:00.300", "00:00:01", "#f00",
-        b("#f00"));
-    row("target +1s zero second", "target", "10:00:01", t3, "10:00:01.000", "00:00:00", "#f00",
-        b("#f00"));
-    row("target +1s end of zero second", "target", "10:00:01", t3, "10:00:01.999", "00:00:00",
-        "#f00", b("#f00"));
-    row("target +1s overtime", "target", "10:00:01", t3, "10:00:02.000", "+1 OVERTIME", "#00ff88",
-        b("#00ff88"));
-
-    // Target equal to the present second: tomorrow.
-    row("target now: 24h at start", "target", "10:00:00", t3, "10:00:00.300", "24:00:00", "#0af",
+    row("stopped preview", "target", "10:00:05", "loaded", "10:00:00.300", "00:00:04", unchanged,
+        unchangedBorder);
+    row("blue", "target", "10:01:00", "10:00:00.000", "10:00:39.000", "00:00:21", "#0af",
         b("#0af"));
-    row("target now: 24h to end of second", "target", "10:00:00", t3, "10:00:00.999", "24:00:00",
-        "#0af", b("#0af"));
-    row("target now: next second", "target", "10:00:00", t3, "10:00:01.000", "23:59:59", "#0af",
-        b("#0af"));
-    row("target exactly now moves to tomorrow", "target", "10:00:00", "10:00:00.000",
-        "10:00:00.000", "24:00:00", "#0af", b("#0af"));
-    row("target 00:00:05 tomorrow", "target", "00:00:05", t3, "23:59:59.000", "00:00:06", "#f80",
+    row("yellow", "target", "10:01:00", "10:00:00.000", "10:00:40.000", "00:00:20", "#ff0",
+        b("#ff0"));
+    row("orange", "target", "10:01:00", "10:00:00.000", "10:00:50.000", "00:00:10", "#f80",
         b("#f80"));
-
-    // Stopped preview: counts from now, fraction dropped, style untouched.
-    row("preview target now", "target", "10:00:00", "loaded", "10:00:00.300", "23:59:59", unchanged,
-        unchangedBorder);
-    row("preview exactly at the chosen time", "target", "10:00:00", "loaded", "10:00:00.000",
-        "24:00:00", unchanged, unchangedBorder);
-    row("preview 5 s ahead", "target", "10:00:05", "loaded", "10:00:00.300", "00:00:04", unchanged,
-        unchangedBorder);
-    row("preview last fraction", "target", "10:00:01", "loaded", "10:00:00.900", "00:00:00",
-        unchanged, unchangedBorder);
-    row("preview duration", "duration", "01:02:03", "loaded", "10:00:00.300", "01:02:03", unchanged,
-        unchangedBorder);
-
-    // Thresholds; target 10:01:00 chosen at 10:00:00.
-    const char *th = "10:00:00.000";
-    row("21 left", "target", "10:01:00", th, "10:00:39.000", "00:00:21", "#0af", b("#0af"));
-    row("20 left", "target", "10:01:00", th, "10:00:40.000", "00:00:20", "#ff0", b("#ff0"));
-    row("11 left", "target", "10:01:00", th, "10:00:49.000", "00:00:11", "#ff0", b("#ff0"));
-    row("10 left", "target", "10:01:00", th, "10:00:50.000", "00:00:10", "#f80", b("#f80"));
-    row("6 left", "target", "10:01:00", th, "10:00:54.000", "00:00:06", "#f80", b("#f80"));
-    row("5 left", "target", "10:01:00", th, "10:00:55.000", "00:00:05", "#f00", b("#f00"));
-    row("1 left", "target", "10:01:00", th, "10:00:59.999", "00:00:01", "#f00", b("#f00"));
-
-    // Across the end of a month and a year: one day later is the next calendar day.
-    auto dated = [&](const char *name, const char *mode, const char *pickers, const char *started,
-                     const char *update, const char *text, const char *c) {
-        QTest::newRow(name) << mode << pickers << QString::fromLatin1(started)
-                            << QString::fromLatin1(update) << text << c << b(c);
-    };
-    dated("passed on 31 December: 1 January", "target", "09:00:00", "2024-12-31 10:00:00.000",
-          "2024-12-31 10:00:00.500", "23:00:00", "#0af");
-    dated("passed on 31 December: last second", "target", "09:00:00", "2024-12-31 10:00:00.000",
-          "2025-01-01 08:59:59.000", "00:00:01", "#f00");
-    dated("duration across midnight of the year", "duration", "00:00:30",
-          "2024-12-31 23:59:50.200", "2025-01-01 00:00:10.000", "00:00:11", "#ff0");
-    dated("passed on 28 February of a leap year", "target", "01:00:00", "2024-02-28 23:00:00.000",
-          "2024-02-29 00:59:30.000", "00:00:30", "#0af");
-    dated("overtime into the new year", "target", "23:59:59", "2024-12-31 23:59:00.000",
-          "2025-01-01 00:00:09.000", "+10 OVERTIME", "#00ff88");
+    row("red", "duration", "00:00:03", "10:00:00.400", "10:00:02.000", "00:00:02", "#f00",
+        b("#f00"));
+    row("zero second", "duration", "00:00:03", "10:00:00.400", "10:00:04.000", "00:00:00", "#f00",
+        b("#f00"));
+    row("overtime", "duration", "00:00:03", "10:00:00.400", "10:00:14.500", "+10 OVERTIME",
+        "#00ff88", b("#00ff88"));
 }
 
-void TestTimerWidget::engine()
+void TestTimerWidget::renders_state()
 {
     QFETCH(QString, mode);
     QFETCH(QString, pickers);
@@ -671,14 +545,25 @@ void TestTimerWidget::engine()
     tick(card, at(update));
 
     QCOMPARE(card.counter->text(), text);
-    const Rules counter = counter_rules(card);
-    QCOMPARE(counter.value(QStringLiteral("color")), color);
-    QCOMPARE(counter.value(QStringLiteral("font-size")), text.endsWith(QLatin1String("OVERTIME"))
-                                                             ? QStringLiteral("20px")
-                                                             : QStringLiteral("28px"));
-    QCOMPARE(counter.value(QStringLiteral("font-weight")), QStringLiteral("bold"));
+    QCOMPARE(counter_color(card), QColor::fromString(color));
+    const bool overtime = text.endsWith(QLatin1String("OVERTIME"));
+    QCOMPARE(card.counter->font().pixelSize(), overtime ? 20 : 28);
+    QVERIFY(card.counter->font().bold());
     QCOMPARE(border_of(card), border);
-    QCOMPARE(card.modeSwitch->isHidden(), text.endsWith(QLatin1String("OVERTIME")));
+    QCOMPARE(card.modeSwitch->isHidden(), overtime);
+
+    // What the screen shows: the border's colour at the middle of the top edge
+    // and the counter's colour somewhere in its text.
+    card.resize(card.sizeHint());
+    const QImage image = card.grab().toImage();
+    QCOMPARE(pixel(image, QPoint(card.width() / 2, 0)),
+             QColor::fromString(border.section(QLatin1Char(' '), -1)));
+    const QImage counterImage = card.counter->grab().toImage();
+    bool textShown = false;
+    for (int y = 0; y < counterImage.height() && !textShown; ++y)
+        for (int x = 0; x < counterImage.width() && !textShown; ++x)
+            textShown = QColor(counterImage.pixel(x, y)) == QColor::fromString(color);
+    QVERIFY2(textShown, "the counter's text must show in its colour");
 }
 
 void TestTimerWidget::zero_second_blinks()
@@ -795,8 +680,8 @@ void TestTimerWidget::restart_after_overtime()
                                                              {"10:01:07.000", "#f00"}};
     for (const auto &[time, color] : steps) {
         tick(card, at(QStringLiteral("2024-05-01 ") + time));
-        QCOMPARE(counter_rules(card).value(QStringLiteral("color")), QLatin1String(color));
-        QCOMPARE(counter_rules(card).value(QStringLiteral("font-size")), QStringLiteral("28px"));
+        QCOMPARE(counter_color(card), QColor::fromString(QLatin1String(color)));
+        QCOMPARE(card.counter->font().pixelSize(), 28);
         QCOMPARE(border_of(card), QStringLiteral("2px solid ") + color);
         QVERIFY(card.modeSwitch->isHidden());
     }
@@ -885,6 +770,235 @@ void TestTimerWidget::from_event_data()
     QCOMPARE(empty.hourCombo->currentText(), QStringLiteral("00"));
     QVERIFY(!empty.target);
     QCOMPARE(empty.counter->text(), QStringLiteral("--:--:--"));
+}
+
+void TestTimerWidget::restores_countdown_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("target"); // "" for none
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("later"); // 1.25 s after opening
+    QTest::addColumn<QString>("border");
+
+    // Saved at 10:00:00 with three minutes left, opened a minute later.
+    QTest::newRow("duration, running") << "duration" << true << "2024-05-01 10:03:00.000"
+                                       << "2024-05-01 10:01:00.000" << true << "00:02:00"
+                                       << "00:01:59" << "2px solid #0af";
+    QTest::newRow("target, running") << "target" << true << "2024-05-01 10:03:00.000"
+                                     << "2024-05-01 10:01:00.000" << true << "00:02:00"
+                                     << "00:01:59" << "2px solid #0af";
+    QTest::newRow("duration, into its last seconds")
+        << "duration" << true << "2024-05-01 10:03:00.000" << "2024-05-01 10:02:45.500" << true
+        << "00:00:15" << "00:00:14" << "2px solid #ff0";
+    QTest::newRow("duration, target passed: overtime")
+        << "duration" << true << "2024-05-01 10:03:00.000" << "2024-05-01 10:03:25.000" << true
+        << "+25 OVERTIME" << "+26 OVERTIME" << "2px solid #00ff88";
+    QTest::newRow("target, target passed: overtime")
+        << "target" << true << "2024-05-01 10:03:00.000" << "2024-05-01 10:03:25.000" << true
+        << "+25 OVERTIME" << "+26 OVERTIME" << "2px solid #00ff88";
+    // Stopped cards come back stopped, with their mode: the preview of the pickers (00:00:30).
+    QTest::newRow("duration, stopped") << "duration" << false << "2024-05-01 10:03:00.000"
+                                       << "2024-05-01 10:01:00.000" << false << "00:00:30"
+                                       << "00:00:30" << "1px solid #00aaff";
+    QTest::newRow("target, stopped") << "target" << false << "2024-05-01 10:03:00.000"
+                                     << "2024-05-01 10:01:00.000" << false << "13:59:30"
+                                     << "13:59:28" << "1px solid #00aaff";
+    QTest::newRow("running without a target stays stopped")
+        << "duration" << true << "" << "2024-05-01 10:01:00.000" << false << "--:--:--"
+        << "--:--:--" << "1px solid #00aaff";
+}
+
+// A card read back from a file goes on counting toward the same moment.
+void TestTimerWidget::restores_countdown()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, running);
+    QFETCH(QString, target);
+    QFETCH(QString, opened);
+    QFETCH(bool, runs);
+    QFETCH(QString, text);
+    QFETCH(QString, later);
+    QFETCH(QString, border);
+
+    clock = at(opened);
+    timer_set_file::EventRecord record;
+    record.name = QStringLiteral("Tee");
+    record.time = QStringLiteral("00:00:30");
+    if (!target.isEmpty())
+        record.target = at(target);
+    record.mode = mode;
+    record.running = running;
+
+    TimerWidget card;
+    QSignalSpy started(&card, &TimerWidget::started);
+    card.from_event_data(record);
+
+    QCOMPARE(card.running, runs);
+    QCOMPARE(started.count(), runs ? 1 : 0);
+    QCOMPARE(card.mode, mode);
+    QCOMPARE(card.modeSwitch->mode, mode); // the switch shows the card's mode
+    QCOMPARE(card.counter->text(), text);
+    QCOMPARE(border_of(card), border);
+    if (runs)
+        QCOMPARE(local_clock::current_second(*card.target), at(target));
+    tick(card, at(opened) + std::chrono::milliseconds{1250});
+    QCOMPARE(card.counter->text(), later);
+
+    // The card's own record writes back what it was given.
+    const timer_set_file::EventRecord back = card.to_record();
+    QCOMPARE(back.mode, mode);
+    QCOMPARE(back.running, runs);
+    QCOMPARE(back.target, record.target);
+}
+
+void TestTimerWidget::restored_overtime_card_is_auto_deleted()
+{
+    clock = at(QStringLiteral("2024-05-01 10:03:25.000"));
+    timer_set_file::EventRecord record;
+    record.target = at(QStringLiteral("2024-05-01 10:03:00.000"));
+    record.mode = QStringLiteral("duration");
+    record.running = true;
+
+    TimerWidget card;
+    card.from_event_data(record);
+    QSignalSpy removal(&card, &TimerWidget::delete_requested);
+    card.auto_delete = true;
+    card.auto_delete_delay = 60;
+    tick(card, clock);
+    QCOMPARE(removal.count(), 0); // 25 s over, below the delay
+    card.auto_delete_delay = 10;
+    tick(card, clock + std::chrono::milliseconds{250});
+    QCOMPARE(removal.count(), 1);
+    QCOMPARE(removal.at(0).at(0).value<QObject *>(), &card);
+}
+
+// Save a desk with a running card, open the file a minute later: the card
+// shows a minute less, in the same mode; with auto delete on, a card whose
+// overtime passed the delay meanwhile goes at the next tick.
+void TestTimerWidget::desk_reopened_counts_on()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("desk.json"));
+    clock = at(QStringLiteral("2024-05-01 10:00:00.300"));
+    {
+        MainWindow desk;
+        desk.timer->stop();
+        desk._auto_delete_changed(true);
+        desk._auto_delete_delay_changed(30);
+        desk.add_timer();
+        desk.add_timer();
+        TimerWidget *three = desk.timers.at(0);
+        three->set_mode(QStringLiteral("duration"));
+        three->minuteCombo->setCurrentIndex(3);
+        three->start();
+        TimerWidget *short_ = desk.timers.at(1);
+        short_->set_mode(QStringLiteral("duration"));
+        short_->secondCombo->setCurrentIndex(5);
+        short_->start();
+        QVERIFY(desk.save_timers_to(path));
+    }
+
+    clock = at(QStringLiteral("2024-05-01 10:01:00.300"));
+    MainWindow desk;
+    desk.timer->stop();
+    QVERIFY(desk.load_timers_from(path));
+    QCOMPARE(desk.timers.size(), 2);
+    TimerWidget *three = desk.timers.at(0);
+    QVERIFY(three->running);
+    QCOMPARE(three->mode, QStringLiteral("duration"));
+    QCOMPARE(three->counter->text(), QStringLiteral("00:02:01"));
+    desk.update_time_engine();
+    // 10:00:06 was the short card's zero second: 54 s over, past the delay of 30.
+    QCOMPARE(desk.timers.size(), 1);
+    QCOMPARE(desk.timers.at(0), three);
+}
+
+void TestTimerWidget::started_signal_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("start button") << "button" << 1;
+    QTest::newRow("start button twice") << "button twice" << 2;
+    QTest::newRow("start-all") << "start all" << 1;
+    QTest::newRow("mode change while running") << "mode while running" << 2;
+    QTest::newRow("mode change while stopped") << "mode while stopped" << 0;
+    QTest::newRow("a running card read back") << "restore running" << 1;
+    QTest::newRow("a stopped card read back") << "restore stopped" << 0;
+}
+
+void TestTimerWidget::started_signal()
+{
+    QFETCH(QString, how);
+    QFETCH(int, starts);
+
+    MainWindow desk;
+    desk.timer->stop();
+    desk.add_timer();
+    TimerWidget *card = desk.timers.at(0);
+    QSignalSpy started(card, &TimerWidget::started);
+
+    timer_set_file::EventRecord record;
+    record.target = at(QStringLiteral("2024-05-01 10:05:00.000"));
+    if (how == QLatin1String("button") || how == QLatin1String("button twice")) {
+        card->startButton->click();
+        if (how == QLatin1String("button twice"))
+            card->startButton->click();
+    } else if (how == QLatin1String("start all")) {
+        desk.start_all_timers();
+    } else if (how == QLatin1String("mode while running")) {
+        card->start();
+        card->set_mode(QStringLiteral("duration"));
+    } else if (how == QLatin1String("mode while stopped")) {
+        card->set_mode(QStringLiteral("duration"));
+    } else {
+        record.running = how == QLatin1String("restore running");
+        card->from_event_data(record);
+    }
+    QCOMPARE(started.count(), starts);
+    for (const QList<QVariant> &args : std::as_const(started))
+        QCOMPARE(args.at(0).value<TimerWidget *>(), card);
+}
+
+void TestTimerWidget::time_up_once_per_start()
+{
+    TimerWidget card;
+    card.set_mode(QStringLiteral("duration"));
+    set_pickers(card, QStringLiteral("00:00:02"));
+    QSignalSpy timeUp(&card, &TimerWidget::time_up);
+    QSignalSpy removal(&card, &TimerWidget::delete_requested);
+    card.auto_delete = true;
+    card.auto_delete_delay = 2;
+
+    // Started at 10:00:00.000: zero second 10:00:03; ticks into overtime.
+    card.start();
+    auto run = [&](LocalDateTime from, int quarters) {
+        for (int q = 0; q < quarters; ++q)
+            tick(card, from + std::chrono::milliseconds{250 * q});
+    };
+    run(clock, 12);
+    QCOMPARE(timeUp.count(), 0);
+    run(clock + std::chrono::seconds{3}, 4); // the four ticks of the zero second
+    QCOMPARE(timeUp.count(), 1);
+    QCOMPARE(timeUp.at(0).at(0).value<TimerWidget *>(), &card);
+    run(clock + std::chrono::seconds{4}, 12); // overtime, the auto-delete blink and the request
+    QCOMPARE(timeUp.count(), 1);
+    QVERIFY(removal.count() > 0);
+
+    // A new start counts again and is up again, once.
+    clock = at(QStringLiteral("2024-05-01 10:00:07.500"));
+    card.start();
+    run(clock, 30);
+    QCOMPARE(timeUp.count(), 2);
+
+    // A duration of 0 is up at once, also once.
+    set_pickers(card, QStringLiteral("00:00:00"));
+    clock = at(QStringLiteral("2024-05-01 10:00:20.000"));
+    card.start();
+    run(clock, 12);
+    QCOMPARE(timeUp.count(), 3);
 }
 
 QTEST_MAIN(TestTimerWidget)

@@ -155,16 +155,10 @@ void TestUndoDelete::brings_back_mode_and_running_state()
     TimerWidget *back = window->timers.first();
     QCOMPARE(back->name->text(), QStringLiteral("Tea"));
     QCOMPARE(back->target, target);
-    // The card's record does not carry its mode and running state yet; the
-    // rewritten card keeps both in it and takes them back from it.
-    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
     QCOMPARE(back->mode, QStringLiteral("duration"));
-    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
     QVERIFY(back->running);
-    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
     QCOMPARE(back->modeSwitch->mode, QStringLiteral("duration"));
     window->update_time_engine();
-    QEXPECT_FAIL("", "the card's record does not carry mode and running yet", Continue);
     QCOMPARE(back->counter->text(), counting);
 }
 

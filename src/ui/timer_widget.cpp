@@ -1,18 +1,22 @@
 #include "timer_widget.h"
 
 #include "modeswitchtime.h"
-#include "sheet_shortcuts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHash>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStringListModel>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,8 +57,7 @@ QCompleter *placeholder_completer()
 
 // An editable picker that builds its popup list only when it is first opened.
 // A QComboBox makes its popup on every style change, just to choose the
-// delegate for it, and re-lays out the whole item list on each restyle of
-// the card; the card restyles several times a second while it counts.
+// delegate for it, and re-lays out the whole item list on each restyle.
 class Picker : public QComboBox {
 public:
     explicit Picker(QWidget *parent) : QComboBox(parent) {}
@@ -101,49 +104,175 @@ protected:
 private:
     bool popupMade = false;
 };
-} // namespace
 
-TimerWidget::TimerWidget() : serial(next_serial++)
-{
-    setObjectName(QStringLiteral("timerWidget"));
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setLineWidth(1);
+// The counter: its colour is its palette's text colour and its size its font,
+// so a new state repaints the label alone. Qt's style-sheet engine sets both
+// as it polishes the label (from a sheet above the card that sets a colour or
+// font, or back to what the label had at its first polish when it polishes it
+// again); the counter takes its state's colour and size again after each.
+class Counter : public QLabel {
+public:
+    Counter(const QString &text, QWidget *parent) : QLabel(text, parent) {}
 
-    modeSwitch = new ModeSwitchTime(this);
-    modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
-    modeSwitch->setContentsMargins(0, 0, 0, 0);
-    connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
+    void set_look(const QColor &newColor, int newPixelSize)
+    {
+        color = newColor;
+        pixelSize = newPixelSize;
+        apply();
+    }
 
-    setStyleSheet(QStringLiteral(R"(
-QFrame#timerWidget {
-    background-color: #111;
-    border: 1px solid #00aaff;
-    border-radius: 8px;
-}
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QLabel::event(event);
+        // After each polish: a sheet above the card may set a colour or font.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+            apply();
+        return done;
+    }
+
+private:
+    void apply()
+    {
+        if (palette().color(QPalette::WindowText) != color) {
+            QPalette p = palette();
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(role, color);
+            setPalette(p);
+        }
+        if (font().pixelSize() != pixelSize || !font().bold()) {
+            QFont f;
+            f.setPixelSize(pixelSize);
+            f.setBold(true);
+            setFont(f);
+        }
+    }
+
+    QColor color;
+    int pixelSize = 0;
+};
+
+// The look of every card that does not change with its state, parsed once for
+// the whole application. Until a card first shows a running state it is
+// "fresh": its name field has wider padding and its pickers narrow drop-down
+// buttons without a border. The frame itself is painted by the card (see
+// frame_painter); its padding keeps the inside clear of the 1-pixel border.
+// The counter's colour and size are its palette and font.
+const char *const cardLook = R"(
 QFrame#timerWidget QLabel {
     border: none;
     background: transparent;
 }
-QFrame#timerWidget QLineEdit {
-    background-color: #000;
-    color: white;
-    border: 1px solid #333;
-    padding: 2px 4px;
-    border-radius: 5px;
-}
-QFrame#timerWidget QComboBox {
+QFrame#timerWidget QLineEdit, QFrame#timerWidget QComboBox {
     background-color: #000;
     color: white;
     border: 1px solid #333;
     padding: 2px 2px;
     border-radius: 5px;
 }
-QFrame#timerWidget QComboBox::drop-down {
+QFrame#timerWidget[fresh="true"] QLineEdit {
+    padding: 2px 4px;
+}
+QFrame#timerWidget[fresh="true"] QComboBox::drop-down {
     width: 12px;
     border: none;
 }
-)"));
+QFrame#timerWidget QPushButton#startButton, QFrame#timerWidget QPushButton#deleteButton {
+    border: none;
+    border-radius: 6px;
+    font-size: 16px;
+    font-weight: bold;
+    padding: 0px;
+    margin: 0px;
+}
+QFrame#timerWidget QPushButton#startButton {
+    background-color: #00aaff;
+    color: #000000;
+}
+QFrame#timerWidget QPushButton#startButton:hover {
+    background-color: #666;
+    color: #00aaff;
+}
+QFrame#timerWidget QPushButton#deleteButton {
+    background-color: #ff0000;
+    color: #ffffff;
+}
+QFrame#timerWidget QPushButton#deleteButton:hover {
+    background-color: #666;
+    color: #ff0000;
+}
+)";
+
+// Adds the cards' look to the application's sheet, unless it is there.
+void install_card_look()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    static const QString look = QString::fromLatin1(cardLook);
+    const QString sheet = app->styleSheet();
+    if (!sheet.contains(look))
+        app->setStyleSheet(sheet + look);
+}
+
+const QString initialBorder = QStringLiteral("#00aaff");
+const QString initialCounter = QStringLiteral("#00aaff");
+constexpr int counterSize = 28;
+constexpr int overtimeCounterSize = 20;
+
+// A hidden frame per border look (colour and width), shared by all cards, whose
+// sheet says how a card with that border looks: background, border and rounded
+// corners. A card paints its frame through it, so it looks exactly as a frame
+// styled by that sheet, without a sheet of its own to restyle.
+QWidget *frame_painter(const QString &color, int width)
+{
+    static QHash<QString, QPointer<QFrame>> painters;
+    QPointer<QFrame> &painter = painters[QString::number(width) + color];
+    if (!painter) {
+        painter = new QFrame;
+        painter->setObjectName(QStringLiteral("timerWidgetFrame"));
+        painter->setStyleSheet(QStringLiteral("QFrame#timerWidgetFrame { background-color: #111; "
+                                              "border: %1px solid %2; border-radius: 8px; }")
+                                   .arg(width)
+                                   .arg(color));
+        // The engine paints only for polished widgets.
+        painter->ensurePolished();
+    }
+    return painter;
+}
+
+// The part of a card that its border covers, with a pixel to spare for
+// antialiasing at fractional scales: the sides and the rounded corners.
+QRegion edge_of(const QRect &r)
+{
+    constexpr int side = 3;
+    constexpr int corner = 9;
+    QRegion edge(r);
+    edge -= r.adjusted(side, side, -side, -side);
+    edge += QRect(r.left(), r.top(), corner, corner);
+    edge += QRect(r.right() - corner + 1, r.top(), corner, corner);
+    edge += QRect(r.left(), r.bottom() - corner + 1, corner, corner);
+    edge += QRect(r.right() - corner + 1, r.bottom() - corner + 1, corner, corner);
+    return edge;
+}
+} // namespace
+
+TimerWidget::TimerWidget() : serial(next_serial++)
+{
+    install_card_look();
+
+    setObjectName(QStringLiteral("timerWidget"));
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    setProperty("fresh", true);
+    borderColor = initialBorder;
+
+    modeSwitch = new ModeSwitchTime(this);
+    modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
+    modeSwitch->setContentsMargins(0, 0, 0, 0);
+    connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
 
     name = new QLineEdit(QStringLiteral("New event"), this);
     name->setObjectName(QStringLiteral("name"));
@@ -156,54 +285,21 @@ QFrame#timerWidget QComboBox::drop-down {
     startButton = new QPushButton(QStringLiteral("▶"), this);
     startButton->setObjectName(QStringLiteral("startButton"));
     startButton->setFixedSize(26, 26);
-    startButton->setStyleSheet(QStringLiteral(R"(
-QPushButton {
-    background-color: #00aaff;
-    color: #000000;
-    border: none;
-    border-radius: 6px;
-    font-size: 16px;
-    font-weight: bold;
-    padding: 0px;
-    margin: 0px;
-}
-QPushButton:hover {
-    background-color: #666;
-    color: #00aaff;
-}
-)"));
 
     deleteButton = new QPushButton(QStringLiteral("✕"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setFixedSize(26, 26);
-    deleteButton->setStyleSheet(QStringLiteral(R"(
-QPushButton {
-    background-color: #ff0000;
-    color: #ffffff;
-    border: none;
-    border-radius: 6px;
-    font-size: 16px;
-    font-weight: bold;
-    padding: 0px;
-    margin: 0px;
-}
-QPushButton:hover {
-    background-color: #666;
-    color: #ff0000;
-}
-)"));
 
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
 
-    counter = new QLabel(QStringLiteral("--:--:--"), this);
+    counter = new Counter(QStringLiteral("--:--:--"), this);
     counter->setObjectName(QStringLiteral("counter"));
     counter->setMinimumWidth(120);
     counter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     counter->setAlignment(Qt::AlignCenter);
     counter->setFixedHeight(30);
-    counter->setStyleSheet(
-        QStringLiteral(R"(color: #00aaff; font-size: 28px; font-weight: bold;)"));
+    set_counter_look(initialCounter, counterSize);
 
     auto *separator1 = new QLabel(QStringLiteral(":"), this);
     separator1->setObjectName(QStringLiteral("separator1"));
@@ -299,42 +395,48 @@ void TimerWidget::take_typed_value(QComboBox *picker)
     picker->setEditText(picker->itemText(picker->currentIndex()));
 }
 
+void TimerWidget::paintEvent(QPaintEvent *)
+{
+    QWidget *look = frame_painter(borderColor, runningLook ? 2 : 1);
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    look->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, look);
+}
+
+void TimerWidget::wear_running_look()
+{
+    if (runningLook)
+        return;
+    runningLook = true;
+    // The 2-pixel border takes one more pixel of each side. (A QFrame keeps
+    // its frame's width as its contents margins.)
+    setContentsMargins(2, 2, 2, 2);
+    setProperty("fresh", false);
+    // The only widgets whose rules depend on it; once per card.
+    for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(hourCombo),
+                       static_cast<QWidget *>(minuteCombo), static_cast<QWidget *>(secondCombo)}) {
+        const bool polished = w->testAttribute(Qt::WA_WState_Polished);
+        w->style()->unpolish(w);
+        if (!polished)
+            continue; // polished by the new rules when first shown
+        w->style()->polish(w);
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(w, &change);
+    }
+    QWidget::update();
+}
+
 void TimerWidget::set_border_color(const QString &color)
 {
-    // Most updates repeat the colour; skip even building the sheet then.
-    if (color == borderColor && styleSheet() == borderSheet)
+    if (color == borderColor && runningLook)
         return;
-    const QString sheet = QStringLiteral(R"(
-QFrame#timerWidget {
-    background-color: #111;
-    border: 2px solid %1;
-    border-radius: 8px;
-}
-QFrame#timerWidget QLabel {
-    border: none;
-    background: transparent;
-}
-QFrame#timerWidget QLineEdit, QFrame#timerWidget QComboBox {
-    background-color: #000;
-    color: white;
-    border: 1px solid #333;
-    padding: 2px 2px;
-    border-radius: 5px;
-}
-)")
-                              .arg(color);
-    // Updates come four times a second with mostly the same colour; an
-    // identical sheet would only cost a re-polish of the whole card.
-    if (styleSheet() != sheet) {
-        // From one such sheet to the next only the frame's border colour
-        // changes (2 px wide, 8 px corners), so neither the widgets inside
-        // nor anything but the border needs restyling.
-        const bool borderOnly = !borderSheet.isEmpty() && styleSheet() == borderSheet;
-        if (!borderOnly || !sheet_shortcuts::replace_edge_sheet(this, sheet, 2, 8))
-            setStyleSheet(sheet);
-    }
     borderColor = color;
-    borderSheet = sheet;
+    if (!runningLook) {
+        wear_running_look();
+        return;
+    }
+    QWidget::update(edge_of(rect()));
 }
 
 void TimerWidget::set_counter_text(const QString &text)
@@ -343,12 +445,13 @@ void TimerWidget::set_counter_text(const QString &text)
         counter->setText(text);
 }
 
-void TimerWidget::set_counter(const QString &text, const QString &sheet)
+void TimerWidget::set_counter_look(const QString &color, int pixelSize)
 {
-    set_counter_text(text);
-    // Same reason as in set_border_color: skip re-polishing an unchanged label.
-    if (counter->styleSheet() != sheet)
-        counter->setStyleSheet(sheet);
+    if (color == counterColor && pixelSize == counterPixelSize)
+        return;
+    counterColor = color;
+    counterPixelSize = pixelSize;
+    static_cast<Counter *>(counter)->set_look(QColor::fromString(color), pixelSize);
 }
 
 void TimerWidget::set_locked(bool locked)
@@ -358,6 +461,8 @@ void TimerWidget::set_locked(bool locked)
                        static_cast<QWidget *>(secondCombo), static_cast<QWidget *>(startButton),
                        static_cast<QWidget *>(deleteButton)})
         w->setEnabled(!locked);
+    // Still shows the mode, but a click would restart a running countdown.
+    modeSwitch->set_locked(locked);
 }
 
 void TimerWidget::set_mode(const QString &newMode)
@@ -369,9 +474,7 @@ void TimerWidget::set_mode(const QString &newMode)
 
 QString TimerWidget::format_clock(std::int64_t seconds)
 {
-    return QString::asprintf("%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                             static_cast<long long>(seconds % 3600 / 60),
-                             static_cast<long long>(seconds % 60));
+    return countdown::format_clock(seconds);
 }
 
 std::int64_t TimerWidget::picker_seconds() const
@@ -380,96 +483,60 @@ std::int64_t TimerWidget::picker_seconds() const
            secondCombo->currentIndex();
 }
 
+countdown::Countdown TimerWidget::countdown_now() const
+{
+    countdown::Countdown c;
+    c.target = target;
+    c.duration_seconds = duration_seconds;
+    c.countdown_start = countdown_start;
+    c.duration_mode = mode == QLatin1String("duration");
+    c.running = running;
+    // A running card ignores its pickers.
+    c.picker_seconds = running ? 0 : picker_seconds();
+    c.auto_delete = auto_delete;
+    c.auto_delete_delay = auto_delete_delay;
+    c.blink_state = blink_state;
+    return c;
+}
+
 void TimerWidget::start()
 {
-    const LocalDateTime now = local_clock::now();
-    countdown_start = local_clock::current_second(now) + seconds{1};
+    const countdown::Start s = countdown::start_at(
+        local_clock::now(), mode == QLatin1String("duration"), picker_seconds());
+    countdown_start = s.countdown_start;
+    target = s.target;
+    if (s.duration_seconds)
+        duration_seconds = s.duration_seconds;
     running = true;
-    timeUpSent = false;
-    if (mode == QLatin1String("duration")) {
-        duration_seconds = picker_seconds();
-        target = *countdown_start + seconds{*duration_seconds};
-    } else {
-        LocalDateTime at = floor<days>(now) + seconds{picker_seconds()};
-        if (at <= now)
-            at += days{1};
-        target = at;
-    }
+    timeUpShown = false;
     emit started(this);
 }
 
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
 {
-    if (!target) {
-        set_counter_text(QStringLiteral("--:--:--"));
-        return;
-    }
+    show_state(countdown::state_at(countdown_now(), now, current_second));
+}
 
-    if (!running) {
-        // The preview counts from now itself, so it can show a second less
-        // than a card started at this moment (which counts from the next second).
-        std::int64_t left = picker_seconds();
-        if (mode != QLatin1String("duration")) {
-            LocalDateTime at = floor<days>(now) + seconds{left};
-            if (at <= now)
-                at += days{1};
-            left = duration_cast<seconds>(at - now).count();
-        }
-        set_counter_text(format_clock(left));
+void TimerWidget::show_state(const countdown::State &state)
+{
+    blink_state = state.blink_state;
+    set_counter_text(state.text);
+    if (!state.styled())
         return;
-    }
-
-    const LocalDateTime targetSecond = local_clock::current_second(*target);
+    if (state.hide_mode_switch)
+        modeSwitch->hide();
+    set_counter_look(countdown::counter_colour(state), state.stage == countdown::Stage::Overtime
+                                                           ? overtimeCounterSize
+                                                           : counterSize);
+    set_border_color(countdown::border_colour(state));
     // A tick that comes late (a machine woken from sleep) may skip the zero
     // second; the countdown has run out all the same.
-    if (current_second >= targetSecond && !timeUpSent) {
-        timeUpSent = true;
+    if ((state.stage == countdown::Stage::ZeroSecond || state.stage == countdown::Stage::Overtime) &&
+        !timeUpShown) {
+        timeUpShown = true;
         emit time_up(this);
     }
-    if (current_second <= targetSecond) {
-        std::int64_t left;
-        if (mode == QLatin1String("duration")) {
-            const std::int64_t full = duration_seconds.value_or(0);
-            left = countdown_start && now < *countdown_start
-                       ? full
-                       : full - duration_cast<seconds>(current_second -
-                                                       countdown_start.value_or(current_second))
-                                    .count();
-        } else {
-            left = duration_cast<seconds>(targetSecond - current_second).count();
-        }
-
-        if (left <= 0) {
-            set_counter(QStringLiteral("00:00:00"),
-                        QStringLiteral(R"(color: #f00; font-size: 28px; font-weight: bold;)"));
-            blink_state = !blink_state;
-            set_border_color(blink_state ? QStringLiteral("#f00") : QStringLiteral("#111"));
-            return;
-        }
-
-        const QString color = left <= 5    ? QStringLiteral("#f00")
-                              : left <= 10 ? QStringLiteral("#f80")
-                              : left <= 20 ? QStringLiteral("#ff0")
-                                           : QStringLiteral("#0af");
-        set_counter(format_clock(left),
-                    QStringLiteral(R"(color: %1; font-size: 28px; font-weight: bold;)").arg(color));
-        set_border_color(color);
-        return;
-    }
-
-    modeSwitch->hide();
-    const std::int64_t overtime = duration_cast<seconds>(current_second - targetSecond).count();
-    set_counter(QStringLiteral("+%1 OVERTIME").arg(overtime),
-                QStringLiteral(R"(color: #00ff88; font-size: 20px; font-weight: bold;)"));
-    // The blink replaces the green border in the same update, so the final
-    // colour is worked out first and installed once.
-    QString border = QStringLiteral("#00ff88");
-    if (auto_delete && auto_delete_delay - overtime <= 1) {
-        blink_state = !blink_state;
-        border = blink_state ? QStringLiteral("#ffffff") : QStringLiteral("#00ff88");
-    }
-    set_border_color(border);
-    if (auto_delete && overtime >= auto_delete_delay)
+    if (state.request_removal)
         emit delete_requested(this);
 }
 
@@ -509,6 +576,23 @@ void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
     secondCombo->setCurrentIndex(second);
     target = record.target;
     running = false;
+    const bool duration = record.mode == QLatin1String("duration");
+    mode = duration ? QStringLiteral("duration") : QStringLiteral("target");
+    modeSwitch->set_mode(mode);
+
     const LocalDateTime now = local_clock::now();
+    if (record.running && record.target) {
+        // Counting on toward the same moment, as if the desk had stayed open.
+        const countdown::Start s = countdown::resume_at(now, *record.target, duration);
+        countdown_start = s.countdown_start;
+        target = s.target;
+        if (s.duration_seconds)
+            duration_seconds = s.duration_seconds;
+        running = true;
+        // A countdown that ran out while the desk was closed is not announced
+        // at every start: the card shows its overtime.
+        timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
+        emit started(this);
+    }
     update(now, local_clock::current_second(now));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/countdown.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
 
@@ -16,8 +17,11 @@ class QLineEdit;
 class QPushButton;
 
 // One countdown card: a name, three time pickers, start and delete buttons,
-// the mode switch and the counter. start() fixes a target; update() derives
-// everything the card shows from the time it is given, so nothing drifts.
+// the mode switch and the counter. start() fixes a target; update() asks the
+// countdown (src/core/countdown.h) what the time given shows and renders it,
+// so nothing drifts. The look that never changes comes from one application
+// sheet shared by all cards; the border and the counter's colour and size
+// follow the state without restyling anything.
 class TimerWidget : public QFrame {
     Q_OBJECT
 
@@ -43,6 +47,12 @@ public:
     // "HH:MM:SS" for a count of seconds >= 0; the hours take as many digits as they need.
     static QString format_clock(std::int64_t seconds);
 
+    // What the card shows of its state: the border's colour as a style-sheet
+    // colour text (the initial blue until the first state is shown) and whether it wears the running look
+    // (2-pixel border, narrower name padding, the pickers' default buttons).
+    QString border_color() const { return borderColor; }
+    bool running_look() const { return runningLook; }
+
     // Countdown state.
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
@@ -67,21 +77,32 @@ public:
 
 signals:
     void delete_requested(QObject *card);
-    // Every start, restarts included.
+    // Every start: the start button, start-all, a change of mode while running,
+    // and a running card read back from a file.
     void started(TimerWidget *card);
-    // Once per countdown, at the first update that finds it at zero or past.
+    // Once per start, when a running card first shows its zero second or, after
+    // a late tick, its overtime. Not for a card read back already past zero.
     void time_up(TimerWidget *card);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QComboBox *make_picker(const QString &objectName, int items);
     void take_typed_value(QComboBox *picker);
     std::int64_t picker_seconds() const;
+    countdown::Countdown countdown_now() const;
+    void show_state(const countdown::State &state);
+    void wear_running_look();
     void set_counter_text(const QString &text);
-    void set_counter(const QString &text, const QString &sheet);
+    void set_counter_look(const QString &color, int pixelSize);
+    void repaint_edge();
 
-    // The colour of the state sheet this card installed last, and that sheet.
+    // The colours as style-sheet colour texts, as the countdown gives them.
     QString borderColor;
-    QString borderSheet;
-    // Whether time_up was emitted for the present countdown.
-    bool timeUpSent = false;
+    QString counterColor;
+    int counterPixelSize = 0;
+    bool runningLook = false;
+    // time_up was emitted for the present countdown.
+    bool timeUpShown = false;
 };

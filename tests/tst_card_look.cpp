@@ -1,0 +1,213 @@
+#include "local_clock.h"
+#include "ui/modeswitchtime.h"
+#include "ui/timer_widget.h"
+
+#include "desk_screen.h"
+#include "reference_card.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono;
+
+namespace {
+
+const LocalDateTime base = local_clock::make(2024, 5, 1, 10, 0, 0, 400000);
+
+// A window that holds one card at its top left, the same for the real card
+// and the reference, so both sit on the same device pixels at any scale.
+struct Holder {
+    QWidget window;
+    QVBoxLayout *layout;
+    Holder()
+    {
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        window.setFixedSize(420, 200);
+        layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(7, 5, 7, 5);
+    }
+    void hold(QWidget *card)
+    {
+        layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
+        layout->addStretch();
+    }
+};
+
+// The pixels where two pictures differ, as "x,y" for the first few.
+QString differences(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ: %1x%2 and %3x%4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
+    QStringList where;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && ++count <= 8)
+                where << QStringLiteral("%1,%2 (%3 vs %4)")
+                             .arg(x)
+                             .arg(y)
+                             .arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name());
+    return count ? QStringLiteral("%1 pixels differ: %2").arg(count).arg(where.join(QLatin1String(", ")))
+                 : QString();
+}
+
+} // namespace
+
+// What the screen shows of a card in each state, after the partial repaints
+// that took it there, against a card styled by replacing its sheets (Qt
+// re-polishing and repainting all of it), at the scale the test runs at.
+class TestCardLook : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { local_clock::set_source([] { return base; }); }
+    void cleanup() { local_clock::set_source({}); }
+
+    void same_picture_as_sheets_data();
+    void same_picture_as_sheets();
+};
+
+void TestCardLook::same_picture_as_sheets_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("pickers");
+    QTest::addColumn<bool>("autoDelete");
+    QTest::addColumn<bool>("locked");
+    // Milliseconds after the start (at 10:00:00.400) of each tick; empty: never started.
+    QTest::addColumn<QList<int>>("ticks");
+    // Then, for "after a restart": the card is started again and ticked once.
+    QTest::addColumn<int>("restartAt");
+    // The reference's look: border colour ("" for the first sheet), counter colour and size.
+    QTest::addColumn<QString>("border");
+    QTest::addColumn<QString>("counterColor");
+    QTest::addColumn<int>("counterSize");
+    QTest::addColumn<QString>("text");
+
+    const QList<int> toZero{4600, 45600, 52600, 57600, 60600};
+    auto row = [](const char *name, const char *mode, const char *pickers, bool autoDelete,
+                  bool locked, const QList<int> &ticks, int restartAt, const char *border,
+                  const char *counterColor, int counterSize, const char *text) {
+        QTest::newRow(name) << mode << pickers << autoDelete << locked << ticks << restartAt
+                            << border << counterColor << counterSize << text;
+    };
+    // Duration 1 min: the countdown starts at 10:00:01, the zero second is 10:01:01.
+    row("new", "target", "00:00:00", false, false, {}, -1, "", "#00aaff", 28, "--:--:--");
+    row("new, duration mode", "duration", "00:01:00", false, false, {}, -1, "", "#00aaff", 28,
+        "--:--:--");
+    row("new, locked", "target", "00:00:00", false, true, {}, -1, "", "#00aaff", 28, "--:--:--");
+    row("blue", "duration", "00:01:00", false, false, {600, 4600}, -1, "#0af", "#0af", 28,
+        "00:00:56");
+    row("yellow", "duration", "00:01:00", false, false, {4600, 45600}, -1, "#ff0", "#ff0", 28,
+        "00:00:15");
+    row("orange", "duration", "00:01:00", false, false, {4600, 45600, 52600}, -1, "#f80", "#f80",
+        28, "00:00:08");
+    row("red", "duration", "00:01:00", false, false, {4600, 45600, 52600, 57600}, -1, "#f00",
+        "#f00", 28, "00:00:03");
+    row("zero second, red phase", "duration", "00:01:00", false, false, toZero, -1, "#f00", "#f00",
+        28, "00:00:00");
+    row("zero second, dark phase", "duration", "00:01:00", false, false, toZero + QList<int>{60850},
+        -1, "#111", "#f00", 28, "00:00:00");
+    row("overtime", "duration", "00:01:00", false, false, toZero + QList<int>{60850, 62600}, -1,
+        "#00ff88", "#00ff88", 20, "+2 OVERTIME");
+    row("auto-delete blink, white phase", "duration", "00:01:00", true, false,
+        toZero + QList<int>{60850, 62600, 69600}, -1, "#ffffff", "#00ff88", 20, "+9 OVERTIME");
+    row("auto-delete blink, green phase", "duration", "00:01:00", true, false,
+        toZero + QList<int>{60850, 62600, 69600, 69850}, -1, "#00ff88", "#00ff88", 20,
+        "+9 OVERTIME");
+    row("counting, locked", "duration", "00:01:00", false, true, {4600, 45600}, -1, "#ff0", "#ff0",
+        28, "00:00:15");
+    row("target mode", "target", "10:00:30", false, false, {600, 4600}, -1, "#0af", "#0af", 28,
+        "00:00:25");
+    row("after a restart", "duration", "00:01:00", false, false,
+        toZero + QList<int>{60850, 62600}, 63200, "#0af", "#0af", 28, "00:01:00");
+}
+
+void TestCardLook::same_picture_as_sheets()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, pickers);
+    QFETCH(bool, autoDelete);
+    QFETCH(bool, locked);
+    QFETCH(QList<int>, ticks);
+    QFETCH(int, restartAt);
+    QFETCH(QString, border);
+    QFETCH(QString, counterColor);
+    QFETCH(int, counterSize);
+    QFETCH(QString, text);
+
+    Holder real;
+    auto *card = new TimerWidget;
+    real.hold(card);
+    Holder styled;
+    reference_card::Card reference = reference_card::make(nullptr);
+    styled.hold(reference.frame);
+
+    const QStringList fields = pickers.split(QLatin1Char(':'));
+    QList<QComboBox *> cardPickers{card->hourCombo, card->minuteCombo, card->secondCombo};
+    for (int i = 0; i < 3; ++i) {
+        cardPickers[i]->setCurrentIndex(fields.at(i).toInt());
+        reference.pickers[i]->setCurrentIndex(fields.at(i).toInt());
+    }
+    card->auto_delete = autoDelete;
+    real.window.show();
+    styled.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&real.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&styled.window));
+    settle();
+
+    // The mode is chosen on the switch, as the user does.
+    if (mode == QLatin1String("duration")) {
+        QTest::mouseClick(card->modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
+        QTest::mouseClick(reference.modeSwitch, Qt::LeftButton, {}, QPoint(30, 27));
+        QCOMPARE(card->mode, mode);
+    }
+    card->set_locked(locked);
+    reference.set_locked(locked);
+
+    if (!ticks.isEmpty())
+        card->start();
+    for (int ms : ticks) {
+        const LocalDateTime now = base + milliseconds{ms};
+        card->update(now, local_clock::current_second(now));
+        settle();
+    }
+    if (restartAt >= 0) {
+        local_clock::set_source([restartAt] { return base + milliseconds{restartAt}; });
+        card->start();
+        const LocalDateTime now = base + milliseconds{restartAt};
+        card->update(now, local_clock::current_second(now));
+        settle();
+    }
+    QCOMPARE(card->counter->text(), text);
+
+    if (!border.isEmpty() || counterColor != QLatin1String("#00aaff"))
+        reference.show_state(border, counterColor, counterSize);
+    reference.counter->setText(text);
+    reference.modeSwitch->setVisible(card->modeSwitch->isVisible());
+    settle();
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    settle();
+
+    QCOMPARE(card->size(), reference.frame->size());
+    const QImage shown = on_screen(card);
+    const QImage expected = on_screen(reference.frame);
+    const QString differ = differences(shown, expected);
+    if (!differ.isEmpty()) {
+        shown.save(QStringLiteral("card-look-%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+        expected.save(
+            QStringLiteral("card-look-%1-expected.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
+QTEST_MAIN(TestCardLook)
+#include "tst_card_look.moc"
