@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 
 using namespace std::chrono;
 
@@ -45,6 +46,23 @@ long resident_bytes()
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The process's peak resident memory since the last reset_peak_resident().
+long peak_resident_bytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+void reset_peak_resident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::unique_ptr<MainWindow> make_desk()
@@ -229,14 +247,22 @@ void BM_open_file_over_desk(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         auto w = make_desk();
+        malloc_trim(0);
+        const long empty = resident_bytes();
         add_running_cards(*w, n);
         fakeNow = base + seconds{2};
         tick(*w);
+        malloc_trim(0);
+        reset_peak_resident();
+        const long full = resident_bytes();
         const auto t0 = steady_clock::now();
         if (!w->load_timers_from(path))
             state.SkipWithError("the file did not open");
         settle();
         const double took = duration<double>(steady_clock::now() - t0).count();
+        // The highest the desk's memory went while one desk replaced the
+        // other, as a multiple of what one desk takes: 2 would mean both at once.
+        state.counters["peak_desks"] = double(peak_resident_bytes() - empty) / double(full - empty);
         state.SetIterationTime(took);
         total += took;
         w.reset();
@@ -268,14 +294,14 @@ void BM_memory_per_card(benchmark::State &state)
 
 // Memory first, while the heap is still fresh; the floor before the figures
 // that are read against it.
-BENCHMARK(BM_memory_per_card)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_memory_per_card)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_floor_label)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tick_steady)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tick_text)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tick_colour)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tick_blink)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_add_timer)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file_over_desk)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says this once per shown window; it is not a result.
