@@ -225,11 +225,15 @@ void TestCardAccess::focus_shows_without_moving_anything()
     QCOMPARE(card->size(), cardSize);
     QCOMPARE(widget->geometry(), place);
 
-    // White along the control's top edge, where there was none before.
+    // White along the control's top edge, where there was none before: the
+    // lightest pixel across its top two rows at the middle (at fractional
+    // scales the border's inner rows are blended).
     const qreal ratio = after.devicePixelRatio();
-    const QPoint top = QPointF(QPointF(place.center().x(), place.top() + 1) * ratio).toPoint();
-    QCOMPARE(after.pixelColor(top), QColor(Qt::white));
-    QVERIFY2(before.pixelColor(top) != QColor(Qt::white), qPrintable(before.pixelColor(top).name()));
+    const int x = qRound(place.center().x() * ratio);
+    const QRect edge(x, qFloor(place.top() * ratio), 1, qCeil(2 * ratio));
+    QCOMPARE(extremes(after, edge).first, QColor(Qt::white));
+    const QColor was = extremes(before, edge).first;
+    QVERIFY2(was != QColor(Qt::white), qPrintable(was.name()));
 
     // Nothing changed outside the control.
     const QRect inside = QRectF(QRectF(place).topLeft() * ratio, QSizeF(place.size()) * ratio)
