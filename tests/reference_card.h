@@ -170,8 +170,10 @@ inline Card make(QWidget *parent)
 
     auto *separator1 = new QLabel(QStringLiteral(":"), c.frame);
     separator1->setAlignment(Qt::AlignCenter);
+    separator1->setStyleSheet(QStringLiteral("color: #999;"));
     auto *separator2 = new QLabel(QStringLiteral(":"), c.frame);
     separator2->setAlignment(Qt::AlignCenter);
+    separator2->setStyleSheet(QStringLiteral("color: #999;"));
 
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);

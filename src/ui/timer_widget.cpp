@@ -158,7 +158,9 @@ private:
 // "fresh": its name field has wider padding and its pickers narrow drop-down
 // buttons without a border. The frame itself is painted by the card (see
 // frame_painter); its padding keeps the inside clear of the 1-pixel border.
-// The counter's colour and size are its palette and font.
+// The counter's colour and size are its palette and font. Focus shows as a
+// white 2-pixel border that takes the place of the field's own border and a
+// pixel of its padding, so nothing moves; the buttons have a fixed size.
 const char *const cardLook = R"(
 QFrame#timerWidget QLabel {
     border: none;
@@ -201,6 +203,30 @@ QFrame#timerWidget QPushButton#deleteButton {
 QFrame#timerWidget QPushButton#deleteButton:hover {
     background-color: #666;
     color: #ff0000;
+}
+QFrame#timerWidget QLabel#separator1, QFrame#timerWidget QLabel#separator2 {
+    color: #999;
+}
+QFrame#timerWidget QPushButton#startButton:focus, QFrame#timerWidget QPushButton#deleteButton:focus {
+    border: 2px solid white;
+}
+QFrame#timerWidget QLineEdit#name:focus, QFrame#timerWidget QComboBox:focus {
+    border: 2px solid white;
+    padding: 1px 1px;
+}
+QFrame#timerWidget[fresh="true"] QLineEdit#name:focus {
+    padding: 1px 3px;
+}
+QFrame#timerWidget QComboBox QAbstractItemView {
+    background-color: #000;
+    color: white;
+    selection-background-color: #00aaff;
+    selection-color: #000;
+    outline: none;
+}
+QFrame#timerWidget QComboBox QAbstractItemView::item:hover {
+    background-color: #00aaff;
+    color: #000;
 }
 )";
 
@@ -269,26 +295,39 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     setProperty("fresh", true);
     borderColor = initialBorder;
 
-    modeSwitch = new ModeSwitchTime(this);
-    modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
-    modeSwitch->setContentsMargins(0, 0, 0, 0);
-    connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
-
     name = new QLineEdit(QStringLiteral("New event"), this);
     name->setObjectName(QStringLiteral("name"));
     name->setFixedHeight(26);
+    name->setAccessibleName(tr("Timer name"));
+    name->setToolTip(tr("Timer name"));
+    // The card is read as its timer: its controls say which timer they belong to.
+    connect(name, &QLineEdit::textChanged, this, &TimerWidget::follow_name);
 
-    hourCombo = make_picker(QStringLiteral("hourCombo"), 24);
-    minuteCombo = make_picker(QStringLiteral("minuteCombo"), 60);
-    secondCombo = make_picker(QStringLiteral("secondCombo"), 60);
+    hourCombo = make_picker(QStringLiteral("hourCombo"), 24, tr("Hours"), tr("Hours to count"));
+    minuteCombo =
+        make_picker(QStringLiteral("minuteCombo"), 60, tr("Minutes"), tr("Minutes to count"));
+    secondCombo =
+        make_picker(QStringLiteral("secondCombo"), 60, tr("Seconds"), tr("Seconds to count"));
 
     startButton = new QPushButton(QStringLiteral("▶"), this);
     startButton->setObjectName(QStringLiteral("startButton"));
     startButton->setFixedSize(26, 26);
+    startButton->setAccessibleName(tr("Start timer"));
+    startButton->setToolTip(tr("Start timer"));
 
     deleteButton = new QPushButton(QStringLiteral("✕"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setFixedSize(26, 26);
+    deleteButton->setAccessibleName(tr("Delete timer"));
+    deleteButton->setToolTip(tr("Delete timer"));
+
+    // Tab walks the controls in the order they are made, which is the reading
+    // order: the name, the time from left to right, the buttons, then the
+    // mode switch on the row below.
+    modeSwitch = new ModeSwitchTime(this);
+    modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
+    modeSwitch->setContentsMargins(0, 0, 0, 0);
+    connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
 
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
@@ -339,6 +378,8 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     layout->addLayout(counterRow);
 
     setLayout(layout);
+
+    follow_name(name->text());
 }
 
 TimerWidget::~TimerWidget()
@@ -355,10 +396,18 @@ TimerWidget::~TimerWidget()
             edit->setStyleSheet(QStringLiteral(" "));
 }
 
-QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
+void TimerWidget::follow_name(const QString &text)
+{
+    setAccessibleName(text.trimmed().isEmpty() ? tr("Timer") : text);
+}
+
+QComboBox *TimerWidget::make_picker(const QString &objectName, int items, const QString &what,
+                                    const QString &tip)
 {
     auto *picker = new Picker(this);
     picker->setObjectName(objectName);
+    picker->setAccessibleName(what);
+    picker->setToolTip(tip);
     picker->setModel(picker_items(items));
     // What setEditable(true) does, without first building the popup for the
     // not yet editable box.
@@ -369,6 +418,8 @@ QComboBox *TimerWidget::make_picker(const QString &objectName, int items)
     edit->setCompleter(placeholder_completer());
     picker->setLineEdit(edit);
     picker->lineEdit()->setAlignment(Qt::AlignCenter);
+    picker->lineEdit()->setAccessibleName(what);
+    picker->lineEdit()->setToolTip(tip);
     // The engine reads the index and a save writes the text, so typing may
     // neither add items nor leave a text that differs from the selected item.
     // Without a completer the field holds exactly what was typed ("1" would

@@ -88,7 +88,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QComboBox *make_picker(const QString &objectName, int items);
+    QComboBox *make_picker(const QString &objectName, int items, const QString &what,
+                           const QString &tip);
+    void follow_name(const QString &text);
     void take_typed_value(QComboBox *picker);
     std::int64_t picker_seconds() const;
     countdown::Countdown countdown_now() const;

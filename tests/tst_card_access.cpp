@@ -1,0 +1,340 @@
+#include "contrast.h"
+#include "local_clock.h"
+#include "ui/modeswitchtime.h"
+#include "ui/timer_widget.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono;
+
+namespace {
+
+const LocalDateTime base = local_clock::make(2024, 5, 1, 10, 0, 0, 400000);
+const QColor cardBackground(0x11, 0x11, 0x11);
+
+// The lightest and the darkest pixel of `rect` in `image`.
+std::pair<QColor, QColor> extremes(const QImage &image, const QRect &rect)
+{
+    QColor light(Qt::black);
+    QColor dark(Qt::white);
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (relative_luminance(c) > relative_luminance(light))
+                light = c;
+            if (relative_luminance(c) < relative_luminance(dark))
+                dark = c;
+        }
+    return {light, dark};
+}
+
+} // namespace
+
+// A card by keyboard and screen reader: what its controls are called, which
+// card they belong to, how focus shows, the order Tab walks, and that its
+// picker lists and separators can be read.
+class TestCardAccess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_say_what_they_do_data();
+    void controls_say_what_they_do();
+    void card_is_read_as_its_timer();
+    void counter_is_read();
+    void focus_shows_without_moving_anything_data();
+    void focus_shows_without_moving_anything();
+    void tab_walks_in_reading_order();
+    void picker_list_is_readable();
+    void separators_are_readable();
+
+private:
+    std::unique_ptr<QWidget> window;
+    TimerWidget *card = nullptr;
+};
+
+void TestCardAccess::init()
+{
+    local_clock::set_source([] { return base; });
+    window = std::make_unique<QWidget>();
+    window->setStyleSheet(QStringLiteral("background-color: #000;"));
+    auto *layout = new QVBoxLayout(window.get());
+    // Something outside the card to hold the focus.
+    auto *outside = new QPushButton(QStringLiteral("outside"), window.get());
+    outside->setObjectName(QStringLiteral("outside"));
+    layout->addWidget(outside);
+    card = new TimerWidget;
+    layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch();
+    window->resize(420, 260);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    outside->setFocus();
+    QTRY_VERIFY(outside->hasFocus());
+}
+
+void TestCardAccess::cleanup()
+{
+    window.reset();
+    card = nullptr;
+    local_clock::set_source({});
+}
+
+void TestCardAccess::controls_say_what_they_do_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("editField");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("start") << "startButton" << false << QAccessible::Button << "Start timer"
+                           << "Start timer";
+    QTest::newRow("delete") << "deleteButton" << false << QAccessible::Button << "Delete timer"
+                            << "Delete timer";
+    QTest::newRow("name field") << "name" << false << QAccessible::EditableText << "Timer name"
+                                << "Timer name";
+    QTest::newRow("hours") << "hourCombo" << false << QAccessible::ComboBox << "Hours"
+                           << "Hours to count";
+    QTest::newRow("minutes") << "minuteCombo" << false << QAccessible::ComboBox << "Minutes"
+                             << "Minutes to count";
+    QTest::newRow("seconds") << "secondCombo" << false << QAccessible::ComboBox << "Seconds"
+                             << "Seconds to count";
+    QTest::newRow("hours, its edit field")
+        << "hourCombo" << true << QAccessible::EditableText << "Hours" << "Hours to count";
+    QTest::newRow("minutes, its edit field")
+        << "minuteCombo" << true << QAccessible::EditableText << "Minutes" << "Minutes to count";
+    QTest::newRow("seconds, its edit field")
+        << "secondCombo" << true << QAccessible::EditableText << "Seconds" << "Seconds to count";
+}
+
+void TestCardAccess::controls_say_what_they_do()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, editField);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+
+    auto *widget = card->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (editField) {
+        auto *picker = qobject_cast<QComboBox *>(widget);
+        QVERIFY(picker && picker->lineEdit());
+        widget = picker->lineEdit();
+    }
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(widget->accessibleName(), name);
+    // Qt on Linux reads a combo box's value as its name and leaves the name
+    // to the edit field inside it; elsewhere it reads the name given.
+    if (role != QAccessible::ComboBox)
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(widget->toolTip(), tip);
+    QCOMPARE(iface->text(QAccessible::Description), tip);
+    // The control is read as part of its card.
+    QAccessibleInterface *up = iface->parent();
+    while (up && up->object() != card)
+        up = up->parent();
+    QVERIFY(up);
+}
+
+void TestCardAccess::card_is_read_as_its_timer()
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("New event"));
+
+    QTest::keyClick(card->name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(card->name, QStringLiteral("Tea"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tea"));
+
+    card->name->clear();
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Timer"));
+    card->name->setText(QStringLiteral("   "));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Timer"));
+
+    timer_set_file::EventRecord record;
+    record.name = QStringLiteral("Bread");
+    record.time = QStringLiteral("00:10:00");
+    record.mode = QStringLiteral("duration");
+    card->from_event_data(record);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Bread"));
+}
+
+void TestCardAccess::counter_is_read()
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card->counter);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("--:--:--"));
+
+    card->minuteCombo->setCurrentIndex(1);
+    card->set_mode(QStringLiteral("duration"));
+    card->start();
+    const LocalDateTime now = base + milliseconds{4600};
+    card->update(now, local_clock::current_second(now));
+    QCOMPARE(card->counter->text(), QStringLiteral("00:00:56"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("00:00:56"));
+}
+
+void TestCardAccess::focus_shows_without_moving_anything_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("start button") << "startButton" << false;
+    QTest::newRow("delete button") << "deleteButton" << false;
+    QTest::newRow("name field, new card") << "name" << false;
+    QTest::newRow("name field, running card") << "name" << true;
+    QTest::newRow("hours") << "hourCombo" << false;
+    QTest::newRow("seconds, running card") << "secondCombo" << true;
+}
+
+void TestCardAccess::focus_shows_without_moving_anything()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, running);
+    auto *widget = card->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (running) {
+        card->start();
+        card->update(base, local_clock::current_second(base));
+    }
+    QCoreApplication::processEvents();
+
+    const QSize cardSize = card->size();
+    const QRect place = widget->geometry();
+    const QImage before = card->grab().toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    QCoreApplication::processEvents();
+    const QImage after = card->grab().toImage();
+    QCOMPARE(card->size(), cardSize);
+    QCOMPARE(widget->geometry(), place);
+
+    // White along the control's top edge, where there was none before: the
+    // lightest pixel across its top two rows at the middle (at fractional
+    // scales the border's inner rows are blended).
+    const qreal ratio = after.devicePixelRatio();
+    const int x = qRound(place.center().x() * ratio);
+    const QRect edge(x, qFloor(place.top() * ratio), 1, qCeil(2 * ratio));
+    QCOMPARE(extremes(after, edge).first, QColor(Qt::white));
+    const QColor was = extremes(before, edge).first;
+    QVERIFY2(was != QColor(Qt::white), qPrintable(was.name()));
+
+    // Nothing changed outside the control.
+    const QRect inside = QRectF(QRectF(place).topLeft() * ratio, QSizeF(place.size()) * ratio)
+                             .toAlignedRect();
+    int outsideChanges = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (!inside.contains(x, y) && after.pixel(x, y) != before.pixel(x, y))
+                ++outsideChanges;
+    QCOMPARE(outsideChanges, 0);
+}
+
+void TestCardAccess::tab_walks_in_reading_order()
+{
+    card->name->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(card->name->hasFocus());
+    const QList<QWidget *> expected{card->hourCombo,   card->minuteCombo,  card->secondCombo,
+                                    card->startButton, card->deleteButton, card->modeSwitch};
+    QStringList walked;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        while (now && now->focusProxy())
+            now = now->focusProxy();
+        walked << (now ? now->objectName() : QStringLiteral("nothing"));
+    }
+    QStringList names;
+    for (QWidget *w : expected)
+        names << w->objectName();
+    QCOMPARE(walked, names);
+
+    // And back from the mode switch to the name.
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(card->name->hasFocus());
+}
+
+void TestCardAccess::picker_list_is_readable()
+{
+    QComboBox *picker = card->minuteCombo;
+    picker->setCurrentIndex(2);
+    picker->showPopup();
+    QAbstractItemView *view = picker->view();
+    QTRY_VERIFY(view->isVisible());
+    QCoreApplication::processEvents();
+
+    const auto look = [view](int row) {
+        const QImage image = view->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        const QRect device =
+            QRectF(QRectF(item).topLeft() * ratio, QSizeF(item.size()) * ratio).toAlignedRect();
+        // The background at the item's left end, the text's strongest pixel.
+        const QColor background = image.pixelColor(device.left() + 1, device.center().y());
+        const auto [light, dark] = extremes(image, device.intersected(image.rect()));
+        const QColor text = contrast(light, background) > contrast(dark, background) ? light : dark;
+        return std::pair{background, text};
+    };
+
+    const auto [plainBack, plainText] = look(0);
+    QVERIFY2(contrast(plainText, plainBack) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(plainText.name(), plainBack.name())));
+    QVERIFY2(contrast(view->palette().color(QPalette::Text),
+                      view->palette().color(QPalette::Base)) >= 4.5,
+             "palette");
+
+    const auto [currentBack, currentText] = look(2);
+    QVERIFY2(contrast(currentText, currentBack) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(currentText.name(), currentBack.name())));
+    QVERIFY2(contrast(currentBack, plainBack) >= 3.0,
+             qPrintable(QStringLiteral("current item %1, others %2")
+                            .arg(currentBack.name(), plainBack.name())));
+
+    // The item under the mouse is marked and readable too.
+    const QRect hovered = view->visualRect(view->model()->index(4, 0));
+    QTest::mouseMove(view->viewport(), hovered.center());
+    QTRY_VERIFY(contrast(look(4).first, plainBack) >= 3.0);
+    const auto [hoverBack, hoverText] = look(4);
+    QVERIFY2(contrast(hoverText, hoverBack) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(hoverText.name(), hoverBack.name())));
+    picker->hidePopup();
+}
+
+void TestCardAccess::separators_are_readable()
+{
+    QCoreApplication::processEvents();
+    const QImage image = card->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    for (const char *name : {"separator1", "separator2"}) {
+        auto *label = card->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY(label);
+        const QColor color = label->palette().color(label->foregroundRole());
+        QVERIFY2(contrast(color, cardBackground) >= 4.5, qPrintable(color.name()));
+        // The dots as they are drawn: the lightest pixel is the colour itself.
+        const QRect g = label->geometry();
+        const QRect device =
+            QRectF(QRectF(g).topLeft() * ratio, QSizeF(g.size()) * ratio).toAlignedRect();
+        const QColor drawn = extremes(image, device).first;
+        QVERIFY2(contrast(drawn, cardBackground) >= 4.5, qPrintable(drawn.name()));
+    }
+}
+
+QTEST_MAIN(TestCardAccess)
+#include "tst_card_access.moc"
