@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shortcuts for ./run.sh, ./test.sh and the benchmark.
 .PHONY: run test bench load clean
 

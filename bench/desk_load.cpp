@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a desk of running cards costs in real use: the real window, its own
 // 250 ms timer and the system clock, left to run. Reports the processor time
 // the whole process took over the measured span, as a share of one core.

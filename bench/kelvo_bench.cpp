@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the desk's hot paths on the real window and cards: the tick in its
 // four kinds, adding cards, opening a file (on an empty desk and over a full
 // one), and the memory a card takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry point over timer_set_file::read. Besides what the sanitizers
 // catch, every accepted document must hold only values the desk can take, and
 // must read back the same after being written in the file's text form.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs an already built tree (default build/) into temporary folders, once
 # under /usr and once under another prefix, and checks what was installed:
 # every file in its place, the icon's PNGs at their sizes, the desktop entry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (scripts/package.sh) and checks it: its file list,
 # its dependencies (found by dpkg-shlibdeps) and lintian, which must report
 # no error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the timer set file reader (timer_set_file::read) with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer for the given number of
 # seconds (default 60). Exits non-zero on any crash, leak, sanitizer report,

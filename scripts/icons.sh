@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon, dist/icons/io.github.kelvo.Timers.svg, at every
 # size the hicolor theme gets (dist/icons/<size>/) and as the window icon
 # (assets/Kelvo-Timer.png, 256 px). The PNGs are committed, so building needs

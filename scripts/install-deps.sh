@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building and testing need, only those
 # that are missing, as root or through sudo. Extra groups on the command line:
 #   sanitize  the AddressSanitizer/UBSan runtimes of g++ (scripts/sanitize.sh)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a Release tree in build-package/ (or $PACKAGE_BUILD) with Debian's hardening
 # flags and makes the Debian package of the program with CPack; its
 # dependencies come from dpkg-shlibdeps. Prints the package's path last.

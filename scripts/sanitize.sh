@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything (library, program, every test) with AddressSanitizer,
 # LeakSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs the whole
 # ctest suite there without a display. Any report fails its test, and so this

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's and the AppStream data's screenshots from the real
 # program: builds it, starts it on a virtual display, puts a desk together with
 # xdotool (cards started a few seconds apart in their countdowns, so they show

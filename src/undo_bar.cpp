@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "undo_bar.h"
 
 #include "ui/desk_keys.h"

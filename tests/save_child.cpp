@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helper process for tst_interrupted_save: saves a large desk over an existing
 // file through the program's own save path, in a writer process that the test
 // can kill at any moment of the save.

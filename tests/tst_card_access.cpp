@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contrast.h"
 #include "local_clock.h"
 #include "ui/modeswitchtime.h"

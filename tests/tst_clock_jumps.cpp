@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wall clock that is set back or forward while cards count: every card
 // follows the new time at once, by the same rules as always, and auto delete
 // removes each card exactly once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "flow_layout.h"
 #include "main_window.h"
 #include "ui/modeswitchtime.h"

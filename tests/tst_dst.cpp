@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Daylight-saving changes in Europe/Berlin: conversions to and from the epoch,
 // targets saved and opened around both changes of 2026, and counters that
 // keep to wall-clock differences while the wall clock jumps.

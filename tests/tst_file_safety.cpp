@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save and Open against what the file system and other programs can do: a
 // full disk, a file size limit, files that are not regular files, files far
 // larger than any desk, and the clock at the ends of the calendar.

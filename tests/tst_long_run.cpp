@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated day on a busy desk: 20 cards counting in both modes, restarted
 // now and then, removed by auto delete and replaced. Every counter must be
 // exact at every second, and the process must not grow once the desk is steady.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contrast.h"
 #include "ui/settings_menu.h"
 
