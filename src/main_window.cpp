@@ -236,6 +236,10 @@ QPushButton:hover {
 
     timerContainer = new QWidget;
     timerContainer->setObjectName(QStringLiteral("timerContainer"));
+    // The cards' look, parsed once for all of them. On the application alone
+    // it would lose to this window's sheet, which is nearer to the cards
+    // (its QPushButton and "QScrollArea QWidget" rules would dress them).
+    timerContainer->setStyleSheet(TimerWidget::look());
     timerArea = new FlowLayout(timerContainer, 0, 10);
     timerArea->setObjectName(QStringLiteral("timerArea"));
 

@@ -74,6 +74,7 @@ private slots:
     void init();
     void cleanup();
 
+    void cardsOnTheDeskWearTheirOwnLook();
     void newCardFollowsTheDeskSettings_data();
     void newCardFollowsTheDeskSettings();
     void handlersApplyToEveryCard();
@@ -108,6 +109,38 @@ void TestDesk::cleanup()
 {
     local_clock::set_source({});
     flush_deletions();
+}
+
+// The desk's own sheet (its buttons, its black scroll area) must not dress
+// the cards: their buttons keep their colours and glyphs, their labels show
+// the card's background.
+void TestDesk::cardsOnTheDeskWearTheirOwnLook()
+{
+    MainWindow w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.add_timer();
+    TimerWidget *card = w.timers.first();
+    QTRY_VERIFY(card->isVisible());
+    QCoreApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const auto at = [&](QWidget *widget, QPoint p) {
+        const QPoint inWindow = widget->mapTo(&w, p);
+        return shot.pixelColor(int(inWindow.x() * scale), int(inWindow.y() * scale));
+    };
+    const QPoint edge(1, card->startButton->height() / 2);
+    QCOMPARE(at(card->startButton, edge), QColor(0x00, 0xaa, 0xff));
+    QCOMPARE(at(card->deleteButton, edge), QColor(0xff, 0x00, 0x00));
+    // The glyphs fit: the middle of a button is not all its background.
+    int glyph = 0;
+    for (int x = 4; x < card->startButton->width() - 4; ++x)
+        glyph += at(card->startButton, QPoint(x, card->startButton->height() / 2)) !=
+                 QColor(0x00, 0xaa, 0xff);
+    QVERIFY(glyph > 0);
+    // Beside the counter's text: the card's background, not the desk's black.
+    QCOMPARE(at(card->counter, QPoint(1, 1)), QColor(0x11, 0x11, 0x11));
 }
 
 void TestDesk::newCardFollowsTheDeskSettings_data()

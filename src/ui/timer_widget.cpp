@@ -231,6 +231,15 @@ QFrame#timerWidget QComboBox QAbstractItemView::item:hover {
 }
 )";
 
+} // namespace
+
+QString TimerWidget::look()
+{
+    return QString::fromLatin1(cardLook);
+}
+
+namespace {
+
 // Adds the cards' look to the application's sheet, unless it is there.
 void install_card_look()
 {

@@ -45,6 +45,11 @@ public:
     timer_set_file::json to_event_data() const;
     void from_event_data(const timer_set_file::EventRecord &record);
 
+    // The still look of every card, one style sheet for all of them. A desk
+    // sets it on the cards' common parent, so that the desk's own sheet (a
+    // nearer ancestor than the application) does not win over it.
+    static QString look();
+
     // "HH:MM:SS" for a count of seconds >= 0; the hours take as many digits as they need.
     static QString format_clock(std::int64_t seconds);
 
