@@ -4,6 +4,7 @@
 #include "timer_set_file.h"
 #include "ui/settings_menu.h"
 #include "ui/timer_widget.h"
+#include "support/test_files.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,20 +34,6 @@ void count_warnings(QtMsgType type, const QMessageLogContext &context, const QSt
         warnings << text;
     if (previousHandler)
         previousHandler(type, context, text);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 QByteArray desk_named(const QString &project)
