@@ -74,6 +74,8 @@ private slots:
 
     void same_picture_as_sheets_data();
     void same_picture_as_sheets();
+    void counter_keeps_a_labels_place_data();
+    void counter_keeps_a_labels_place();
 };
 
 void TestCardLook::same_picture_as_sheets_data()
@@ -208,6 +210,64 @@ void TestCardLook::same_picture_as_sheets()
             QStringLiteral("card-look-%1-expected.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
+// The counter is laid out as a label of at least 120 x 30 pixels that grows
+// sideways: wider and narrower texts, one after the other on the same card,
+// each put it (and the card's other widgets) where such a label puts them.
+void TestCardLook::counter_keeps_a_labels_place_data()
+{
+    // Seconds from the moment a card is read back to its target, one card
+    // read back once per step; below zero it is in overtime.
+    QTest::addColumn<QList<qint64>>("steps");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("wider, then back") << QList<qint64>{56, 123 * 3600 + 4 * 60 + 5, 56}
+                                      << QStringList{"00:00:56", "123:04:05", "00:00:56"};
+    QTest::newRow("into overtime and out")
+        << QList<qint64>{56, -1, -100000, 56}
+        << QStringList{"00:00:56", "+1 OVERTIME", "+100000 OVERTIME", "00:00:56"};
+}
+
+void TestCardLook::counter_keeps_a_labels_place()
+{
+    QFETCH(QList<qint64>, steps);
+    QFETCH(QStringList, texts);
+    Holder real;
+    auto *card = new TimerWidget;
+    real.hold(card);
+    Holder styled;
+    reference_card::Card reference = reference_card::make(nullptr);
+    styled.hold(reference.frame);
+    real.window.show();
+    styled.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&real.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&styled.window));
+    settle();
+
+    for (int i = 0; i < steps.size(); ++i) {
+        timer_set_file::EventRecord record;
+        record.name = QStringLiteral("New event");
+        record.time = QStringLiteral("00:00:00");
+        record.mode = QStringLiteral("target");
+        record.running = true;
+        record.target = base + seconds{steps.at(i)};
+        card->from_event_data(record);
+        settle();
+        QCOMPARE(card->counter->text(), texts.at(i));
+
+        reference.show_state(card->border_color(),
+                             card->counter->palette().color(QPalette::WindowText).name(),
+                             card->counter->font().pixelSize());
+        reference.counter->setText(texts.at(i));
+        reference.modeSwitch->setVisible(card->modeSwitch->isVisible());
+        settle();
+        QCOMPARE(card->size(), reference.frame->size());
+        QCOMPARE(card->counter->geometry(), reference.counter->geometry());
+        QCOMPARE(card->modeSwitch->geometry(), reference.modeSwitch->geometry());
+        const QString differ =
+            differences(on_screen(card->counter), on_screen(reference.counter));
+        QVERIFY2(differ.isEmpty(), qPrintable(texts.at(i) + QLatin1String(": ") + differ));
+    }
 }
 
 QTEST_MAIN(TestCardLook)

@@ -154,9 +154,13 @@ void TestCardPerformance::state_changes_restyle_nothing()
         if (w != card && w != card->counter)
             paints.append(new EventCounter(w, QEvent::Paint));
     }
+    // A new text as wide as the last lays out neither the card nor the desk.
+    QList<EventCounter *> layouts{new EventCounter(card, QEvent::LayoutRequest),
+                                  new EventCounter(card->parentWidget(), QEvent::LayoutRequest)};
     const auto cleanup = qScopeGuard([&] {
         qDeleteAll(restyles);
         qDeleteAll(paints);
+        qDeleteAll(layouts);
     });
     auto count = [](const QList<EventCounter *> &counters) {
         int n = 0;
@@ -181,6 +185,7 @@ void TestCardPerformance::state_changes_restyle_nothing()
     // Only the counter and the card's own edge are repainted.
     auto check_repaints = [&] {
         QCOMPARE(count(paints), 0);
+        QCOMPARE(count(layouts), 0);
         QVERIFY(!painted.isEmpty());
         const QRegion outsideCounter = painted - QRegion(card->counter->geometry());
         QVERIFY(!outsideCounter.intersects(card->rect().adjusted(9, 9, -9, -9)));
@@ -208,7 +213,7 @@ void TestCardPerformance::state_changes_restyle_nothing()
     // Overtime hides the mode switch, so the card is laid out anew once.
     run({{27000, "+1 OVERTIME"}});
     QVERIFY(card->modeSwitch->isHidden());
-    for (EventCounter *c : std::as_const(paints))
+    for (EventCounter *c : paints + layouts)
         c->count = 0;
     painted = QRegion();
 

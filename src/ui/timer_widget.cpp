@@ -111,6 +111,13 @@ private:
 // as it polishes the label (from a sheet above the card that sets a colour or
 // font, or back to what the label had at its first polish when it polishes it
 // again); the counter takes its state's colour and size again after each.
+//
+// Its place in the card is a CounterPlace, which lays it out as a label of at
+// least 120 x 30 pixels that grows sideways, and the label itself has a fixed
+// size: so a new text asks for no layout (Qt lays out again for any new text
+// of a label whose size is not fixed), unless the text's width changes.
+constexpr QSize CounterMinimum{120, 30};
+
 class Counter : public QLabel {
 public:
     Counter(const QString &text, QWidget *parent) : QLabel(text, parent) {}
@@ -122,13 +129,43 @@ public:
         apply();
     }
 
+    void set_text(const QString &text)
+    {
+        if (text == this->text())
+            return;
+        setText(text);
+        follow_text_width();
+    }
+
+    // The size a label of at least 120 x 30 pixels with this text and font
+    // asks its layout for.
+    QSize text_hint()
+    {
+        if (!hint.isValid())
+            hint = measure();
+        return hint;
+    }
+
 protected:
     bool event(QEvent *event) override
     {
         const bool done = QLabel::event(event);
-        // After each polish: a sheet above the card may set a colour or font.
-        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+            // After each polish: a sheet above the card may set a colour or font.
             apply();
+            break;
+        case QEvent::FontChange:
+            digitsInterchangeable = 0;
+            [[fallthrough]];
+        case QEvent::ContentsRectChange:
+            measuredShape.clear();
+            follow_text_width();
+            break;
+        default:
+            break;
+        }
         return done;
     }
 
@@ -150,8 +187,131 @@ private:
         }
     }
 
+    // The text as far as its width goes: where every digit of the font is as
+    // wide as any other, also next to the counter's other characters, the
+    // digits do not matter ("00:04:12" and "00:04:11" are as wide).
+    QString shape_of(const QString &text)
+    {
+        if (!digitsInterchangeable) {
+            const QFontMetricsF metrics(font());
+            const QString others = QStringLiteral(":+ s-");
+            auto width = [&](QChar a, QChar b) {
+                return metrics.horizontalAdvance(QString{a} + b);
+            };
+            bool same = true;
+            const qreal pair = width(QLatin1Char('0'), QLatin1Char('0'));
+            for (char a = '0'; a <= '9' && same; ++a) {
+                for (char b = '0'; b <= '9' && same; ++b)
+                    same = width(QLatin1Char(a), QLatin1Char(b)) == pair;
+                for (QChar o : others)
+                    same = same && width(QLatin1Char(a), o) == width(QLatin1Char('0'), o) &&
+                           width(o, QLatin1Char(a)) == width(o, QLatin1Char('0'));
+            }
+            digitsInterchangeable = same ? 1 : -1;
+        }
+        if (digitsInterchangeable < 0)
+            return text;
+        QString shape = text;
+        for (QChar &c : shape) {
+            if (c.isDigit())
+                c = QLatin1Char('0');
+            else if (!QStringView(u":+ s-").contains(c))
+                return text;
+        }
+        return shape;
+    }
+
+    // Asks the card for a new layout when the text's width changes, and only
+    // then. Before its first polish a label's font is not settled yet: the
+    // layout asks for the size when it needs it.
+    void follow_text_width()
+    {
+        if (!testAttribute(Qt::WA_WState_Polished)) {
+            measuredShape.clear();
+            relayout(QSize());
+            return;
+        }
+        const QString shape = shape_of(text());
+        if (shape == measuredShape)
+            return;
+        measuredShape = shape;
+        const QSize newHint = measure();
+        if (newHint != hint)
+            relayout(newHint);
+    }
+
+    void relayout(const QSize &newHint)
+    {
+        hint = newHint;
+        if (QWidget *card = parentWidget(); card && card->layout())
+            card->layout()->invalidate();
+    }
+
+    // What a label laid out as the counter is (at least 120 x 30, centred
+    // text) asks for with this text and font, measured on a hidden label of
+    // that kind: the counter's own size hint would follow its fixed size.
+    QSize measure() const
+    {
+        static QPointer<QLabel> twin;
+        if (!twin) {
+            twin = new QLabel;
+            twin->ensurePolished();
+            twin->setMinimumWidth(CounterMinimum.width());
+            twin->setFixedHeight(CounterMinimum.height());
+            twin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            twin->setAlignment(Qt::AlignCenter);
+        }
+        twin->setFont(font());
+        twin->setContentsMargins(contentsMargins());
+        twin->setText(text());
+        return twin->sizeHint().expandedTo(twin->minimumSizeHint());
+    }
+
     QColor color;
     int pixelSize = 0;
+    QString measuredShape;
+    QSize hint;
+    // Per font, found when first needed: 1 yes, -1 no.
+    int digitsInterchangeable = 0;
+};
+
+// The counter's place in its row: laid out as a label of at least 120 x 30
+// pixels, 30 high, that grows sideways and asks for its text's size. It gives
+// the counter that place by fixing the counter's size to it.
+class CounterPlace : public QLayoutItem {
+public:
+    static constexpr QSize minimum = CounterMinimum;
+
+    explicit CounterPlace(Counter *counter) : counter(counter) {}
+
+
+    QSize sizeHint() const override
+    {
+        return counter->text_hint().boundedTo(maximumSize()).expandedTo(minimum);
+    }
+    QSize minimumSize() const override { return minimum; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, minimum.height()}; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool isEmpty() const override { return counter->isHidden(); }
+    QSizePolicy::ControlTypes controlTypes() const override
+    {
+        return counter->sizePolicy().controlType();
+    }
+    QRect geometry() const override { return counter->geometry(); }
+    void setGeometry(const QRect &r) override
+    {
+        // Centred in what the row gives, as a layout places a widget whose
+        // size is bounded.
+        const QSize size = r.size().boundedTo(maximumSize());
+        if (counter->size() != size)
+            counter->setFixedSize(size);
+        counter->move(r.x() + (r.width() - size.width()) / 2,
+                      r.y() + (r.height() - size.height()) / 2);
+    }
+    QWidget *widget() const override { return counter; }
+
+private:
+    Counter *counter;
 };
 
 // The look of every card that does not change with its state, parsed once for
@@ -342,12 +502,12 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
 
-    counter = new Counter(QStringLiteral("--:--:--"), this);
+    auto *counterLabel = new Counter(QStringLiteral("--:--:--"), this);
+    counter = counterLabel;
     counter->setObjectName(QStringLiteral("counter"));
-    counter->setMinimumWidth(120);
     counter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     counter->setAlignment(Qt::AlignCenter);
-    counter->setFixedHeight(30);
+    counter->setFixedSize(CounterPlace::minimum);
     set_counter_look(initialCounter, counterSize);
 
     auto *separator1 = new QLabel(QStringLiteral(":"), this);
@@ -383,7 +543,7 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     counterRow->setSpacing(24);
     counterRow->addStretch();
     counterRow->addWidget(modeSwitch);
-    counterRow->addWidget(counter);
+    counterRow->addItem(new CounterPlace(counterLabel));
     counterRow->addStretch();
     layout->addLayout(counterRow);
 
@@ -502,8 +662,7 @@ void TimerWidget::set_border_color(const QString &color)
 
 void TimerWidget::set_counter_text(const QString &text)
 {
-    if (counter->text() != text)
-        counter->setText(text);
+    static_cast<Counter *>(counter)->set_text(text);
 }
 
 void TimerWidget::set_counter_look(const QString &color, int pixelSize)
