@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -95,7 +94,7 @@ int main(int argc, char *argv[])
     if (!warning.isEmpty()) {
         print_error(warning);
         QTimer::singleShot(0, &window, [&window, warning] {
-            QMessageBox::warning(&window, QStringLiteral("Kelvo Timers"), warning);
+            window.warn(QStringLiteral("Kelvo Timers"), warning);
         });
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window.h"
 
+#include "desk_look.h"
+
 #include "flow_layout.h"
 #include "picker_wheel.h"
 #include "timer_set_file.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -118,36 +121,10 @@ MainWindow::MainWindow() : QWidget(nullptr)
 
     settings = DeskSettings{};
 
-    setStyleSheet(QStringLiteral(R"(
-QWidget#mainWindow {
-    background-color: #000;
-    color: white;
-    font-family: Arial;
-}
-QScrollArea {
-    background-color: #000;
-    border: none;
-}
-QScrollArea QWidget {
-    background-color: #000;
-}
-QPushButton {
-    background-color: #00aaff;
-    color: black;
-    border: none;
-    border-radius: 8px;
-    padding: 8px 15px;
-    font-weight: bold;
-}
-QPushButton:hover {
-    background-color: #666;
-    color: #00aaff;
-}
-QPushButton:focus {
-    border: 2px solid white;
-    padding: 6px 13px;
-}
-)"));
+    // The window paints itself black (see paintEvent). A style sheet here
+    // would make Qt's style-sheet engine style every widget below it, each
+    // card's widgets included, at some 120 KB and two fifths of the making of
+    // a card (see CardStyle): nothing above the cards carries a sheet.
 
     clock = new QLabel(this);
     clock->setObjectName(QStringLiteral("clock"));
@@ -191,11 +168,12 @@ QLineEdit[clockShown="false"]:focus {
 
     addButton = new QPushButton(QStringLiteral("+ Timer"), this);
     addButton->setObjectName(QStringLiteral("addButton"));
+    addButton->setStyleSheet(desk_look::buttons());
     connect(addButton, &QPushButton::clicked, this, [this] { add_timer(); });
 
     settingsButton = new QPushButton(QStringLiteral("\u2630"), this);
     settingsButton->setObjectName(QStringLiteral("settingsButton"));
-    settingsButton->setStyleSheet(QStringLiteral(R"(
+    settingsButton->setStyleSheet(desk_look::buttons() + QStringLiteral(R"(
 QPushButton:hover {
     color: black;
 }
@@ -236,10 +214,6 @@ QPushButton:hover {
 
     timerContainer = new QWidget;
     timerContainer->setObjectName(QStringLiteral("timerContainer"));
-    // The cards' look, parsed once for all of them. On the application alone
-    // it would lose to this window's sheet, which is nearer to the cards
-    // (its QPushButton and "QScrollArea QWidget" rules would dress them).
-    timerContainer->setStyleSheet(TimerWidget::look());
     timerArea = new FlowLayout(timerContainer, 0, 10);
     timerArea->setObjectName(QStringLiteral("timerArea"));
 
@@ -250,8 +224,14 @@ QPushButton:hover {
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidget(timerContainer);
+    // The desk's black behind and between the cards.
+    QPalette desk = scrollArea->viewport()->palette();
+    desk.setColor(QPalette::Window, Qt::black);
+    desk.setColor(QPalette::Base, Qt::black);
+    scrollArea->viewport()->setPalette(desk);
     // Dark scroll bars on the black desk: a grey handle on a near-black groove.
-    scrollArea->setStyleSheet(QStringLiteral(R"(
+    // On the bar itself: the cards are below the scroll area.
+    scrollArea->verticalScrollBar()->setStyleSheet(QStringLiteral(R"(
 QScrollBar:vertical {
     background: #111;
     width: 12px;
@@ -464,11 +444,19 @@ namespace {
 const QString fileFilter = QStringLiteral("Kelvo-Timers JSON (*.json)");
 }
 
+void MainWindow::warn(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.setStyleSheet(desk_look::buttons());
+    box.exec();
+}
+
 void MainWindow::save_timers()
 {
     // A name without a suffix gets ".json", or the open dialog's filter would
     // hide the file.
     QFileDialog dialog(this, QStringLiteral("Save Kelvo-Timers"), QString(), fileFilter);
+    dialog.setStyleSheet(desk_look::buttons());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -478,9 +466,8 @@ void MainWindow::save_timers()
         return;
     QString error;
     if (!save_timers_to(path, &error))
-        QMessageBox::warning(this, QStringLiteral("Save Kelvo-Timers"),
-                             tr("The timers could not be saved to %1:\n%2")
-                                 .arg(QDir::toNativeSeparators(path), error));
+        warn(QStringLiteral("Save Kelvo-Timers"), tr("The timers could not be saved to %1:\n%2")
+                                                      .arg(QDir::toNativeSeparators(path), error));
 }
 
 bool MainWindow::save_timers_to(const QString &path, QString *error)
@@ -505,15 +492,19 @@ std::optional<QByteArray> MainWindow::timers_document(QString *error) const
 
 void MainWindow::load_timers()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open Kelvo-Timers"), QString(), fileFilter);
+    QFileDialog dialog(this, QStringLiteral("Open Kelvo-Timers"), QString(), fileFilter);
+    dialog.setStyleSheet(desk_look::buttons());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
     QString error;
     if (!load_timers_from(path, &error))
-        QMessageBox::warning(this, QStringLiteral("Open Kelvo-Timers"),
-                             tr("The timers could not be opened from %1:\n%2")
-                                 .arg(QDir::toNativeSeparators(path), error));
+        warn(QStringLiteral("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")
+                                                      .arg(QDir::toNativeSeparators(path), error));
 }
 
 bool MainWindow::load_timers_from(const QString &path, QString *error)
@@ -567,6 +558,12 @@ void MainWindow::update_drawer_handle()
     drawerHandle->setGeometry(0, height() - 60, width(), 60);
     drawerHandle->setVisible(!settingsMenu->is_open);
     drawerHandle->raise();
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -65,6 +65,8 @@ public:
 
     void save_timers();
     void load_timers();
+    // A warning over the desk, its buttons in the desk's look.
+    void warn(const QString &title, const QString &text);
     // The file operations behind the dialogs. A failed save leaves an existing
     // file as it was, a refused file leaves the desk as it was; either gives
     // the reason in *error.
@@ -99,6 +101,7 @@ signals:
     void card_attached(TimerWidget *card);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "undo_bar.h"
 
+#include "desk_look.h"
 #include "ui/desk_keys.h"
 
 #include <QAccessible>
@@ -15,7 +16,7 @@ UndoBar::UndoBar(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("undoBar"));
     setAccessibleName(tr("Timer deleted"));
-    setStyleSheet(QStringLiteral(R"(
+    setStyleSheet(desk_look::buttons() + QStringLiteral(R"(
 QFrame#undoBar {
     background-color: #222;
     border: 1px solid #00aaff;

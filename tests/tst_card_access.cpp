@@ -70,7 +70,10 @@ void TestCardAccess::init()
 {
     local_clock::set_source([] { return base; });
     window = std::make_unique<QWidget>();
-    window->setStyleSheet(QStringLiteral("background-color: #000;"));
+    QPalette black = window->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window->setPalette(black);
+    window->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(window.get());
     // Something outside the card to hold the focus.
     auto *outside = new QPushButton(QStringLiteral("outside"), window.get());

@@ -4,6 +4,9 @@
 #include "ui/modeswitchtime.h"
 #include "ui/settings_menu.h"
 #include "ui/timer_widget.h"
+#include "undo_bar.h"
+
+#include "desk_screen.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,6 +78,8 @@ private slots:
     void cleanup();
 
     void cardsOnTheDeskWearTheirOwnLook();
+    void deskLooksAsStyledBySheets_data();
+    void deskLooksAsStyledBySheets();
     void newCardFollowsTheDeskSettings_data();
     void newCardFollowsTheDeskSettings();
     void handlersApplyToEveryCard();
@@ -141,6 +146,121 @@ void TestDesk::cardsOnTheDeskWearTheirOwnLook()
     QVERIFY(glyph > 0);
     // Beside the counter's text: the card's background, not the desk's black.
     QCOMPARE(at(card->counter, QPoint(1, 1)), QColor(0x11, 0x11, 0x11));
+}
+
+namespace {
+
+// The desk styled the way it was before nothing above its cards carried a
+// style sheet: the window's sheet, the scroll area's, and the cards' look on
+// the cards' parent.
+void style_by_sheets(MainWindow &w)
+{
+    w.setStyleSheet(QStringLiteral(R"(
+QWidget#mainWindow {
+    background-color: #000;
+    color: white;
+    font-family: Arial;
+}
+QScrollArea {
+    background-color: #000;
+    border: none;
+}
+QScrollArea QWidget {
+    background-color: #000;
+}
+QPushButton {
+    background-color: #00aaff;
+    color: black;
+    border: none;
+    border-radius: 8px;
+    padding: 8px 15px;
+    font-weight: bold;
+}
+QPushButton:hover {
+    background-color: #666;
+    color: #00aaff;
+}
+QPushButton:focus {
+    border: 2px solid white;
+    padding: 6px 13px;
+}
+)"));
+    w.scrollArea->setStyleSheet(w.scrollArea->verticalScrollBar()->styleSheet());
+    w.scrollArea->verticalScrollBar()->setStyleSheet(QString());
+    w.timerContainer->setStyleSheet(TimerWidget::look());
+    w.addButton->setStyleSheet(QString());
+    w.settingsButton->setStyleSheet(QStringLiteral("QPushButton:hover { color: black; }"));
+    QString undoSheet = w.undoBar->styleSheet();
+    const qsizetype buttons = undoSheet.indexOf(QLatin1String("QFrame#undoBar {"));
+    w.undoBar->setStyleSheet(undoSheet.mid(buttons));
+}
+
+} // namespace
+
+void TestDesk::deskLooksAsStyledBySheets_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<QString>("extra");
+    QTest::newRow("empty") << 0 << "";
+    QTest::newRow("cards, some running") << 3 << "";
+    QTest::newRow("cards past the window, with the scroll bar") << 30 << "";
+    QTest::newRow("pointer over the add button") << 1 << "hover";
+    QTest::newRow("a button with the focus") << 1 << "focus";
+    QTest::newRow("undo bar") << 3 << "undo";
+    QTest::newRow("drawer open") << 2 << "drawer";
+}
+
+// What the screen shows of the desk, card, buttons, scroll bar, undo bar and
+// drawer, is what the style sheets it used to carry gave.
+void TestDesk::deskLooksAsStyledBySheets()
+{
+    QFETCH(int, cards);
+    QFETCH(QString, extra);
+    QImage shots[2];
+    for (int styled = 0; styled < 2; ++styled) {
+        MainWindow w;
+        if (styled)
+            style_by_sheets(w);
+        QVERIFY(show_still_desk(w));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < cards; ++i) {
+            w.add_timer();
+            if (i % 2) {
+                w.timers.last()->start();
+                w.update_time_engine();
+            }
+        }
+        settle();
+        // The pointer comes from elsewhere: the other window left it where
+        // the button is.
+        QTest::mouseMove(&w, QPoint(5, 300));
+        if (extra == QLatin1String("hover"))
+            QTest::mouseMove(w.addButton, w.addButton->rect().center());
+        else if (extra == QLatin1String("focus"))
+            w.addButton->setFocus(Qt::TabFocusReason);
+        else if (extra == QLatin1String("undo"))
+            w.remove_timer(w.timers.at(1));
+        else if (extra == QLatin1String("drawer"))
+            w.settingsMenu->open_drawer();
+        QTest::qWait(extra == QLatin1String("drawer") ? 500 : 50);
+        settle();
+        shots[styled] = on_screen(&w);
+    }
+    QCOMPARE(shots[0].size(), shots[1].size());
+    int differ = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < shots[0].height(); ++y)
+        for (int x = 0; x < shots[0].width(); ++x)
+            if (shots[0].pixel(x, y) != shots[1].pixel(x, y) && differ++ == 0)
+                first = QPoint(x, y);
+    if (differ) {
+        shots[0].save(QStringLiteral("desk-look-%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+        shots[1].save(QStringLiteral("desk-look-%1-expected.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    }
+    QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                         .arg(differ)
+                                         .arg(first.x())
+                                         .arg(first.y())));
 }
 
 void TestDesk::newCardFollowsTheDeskSettings_data()

@@ -58,7 +58,10 @@ void TestMainWindow::constructionBuildsTheDesk()
     QCOMPARE(w.minimumSize(), QSize(0, 0)); // the user may shrink it
 
     QCOMPARE(w.settings, DeskSettings{});
-    QVERIFY(w.styleSheet().contains("QWidget#mainWindow"));
+    // Nothing above the cards carries a style sheet: Qt's style-sheet engine
+    // would style each of their widgets once more.
+    for (const QWidget *above = w.timerContainer; above; above = above->parentWidget())
+        QVERIFY2(above->styleSheet().isEmpty(), qPrintable(above->objectName()));
 
     QCOMPARE(w.projectName->text(), QStringLiteral("PROJECT NAME"));
     QVERIFY(w.projectName->placeholderText().isEmpty());

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer_widget.h"
 
+#include "card_style.h"
 #include "modeswitchtime.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -79,6 +81,13 @@ public:
             popupMade = true;
             QEvent styleChange(QEvent::StyleChange);
             QComboBox::changeEvent(&styleChange);
+            // The list and its frame look like the card's other lists.
+            using Part = CardStyle::Part;
+            QAbstractItemView *list = view();
+            CardStyle *style = CardStyle::instance();
+            style->dress(list->parentWidget(), Part::PickerPopup, parentWidget());
+            style->dress(list, Part::PickerList, parentWidget());
+            style->dress(list->viewport(), Part::PickerListViewport, parentWidget());
         }
         QComboBox::showPopup();
     }
@@ -400,18 +409,6 @@ QString TimerWidget::look()
 
 namespace {
 
-// Adds the cards' look to the application's sheet, unless it is there.
-void install_card_look()
-{
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app)
-        return;
-    static const QString look = QString::fromLatin1(cardLook);
-    const QString sheet = app->styleSheet();
-    if (!sheet.contains(look))
-        app->setStyleSheet(sheet + look);
-}
-
 const QString initialBorder = QStringLiteral("#00aaff");
 const QString initialCounter = QStringLiteral("#00aaff");
 constexpr int counterSize = 28;
@@ -456,8 +453,6 @@ QRegion edge_of(const QRect &r)
 
 TimerWidget::TimerWidget() : serial(next_serial++)
 {
-    install_card_look();
-
     setObjectName(QStringLiteral("timerWidget"));
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
@@ -549,21 +544,27 @@ TimerWidget::TimerWidget() : serial(next_serial++)
 
     setLayout(layout);
 
+    using Part = CardStyle::Part;
+    CardStyle *style = CardStyle::instance();
+    style->dress(name, Part::Name, this);
+    for (QComboBox *picker : {hourCombo, minuteCombo, secondCombo}) {
+        style->dress(picker, Part::Picker, this);
+        style->dress(picker->lineEdit(), Part::PickerEdit, this);
+    }
+    style->dress(startButton, Part::StartButton, this);
+    style->dress(deleteButton, Part::DeleteButton, this);
+    style->dress(separator1, Part::Separator, this);
+    style->dress(separator2, Part::Separator, this);
+    style->dress(counter, Part::Counter, this);
+
     follow_name(name->text());
 }
 
 TimerWidget::~TimerWidget()
 {
-    // Qt's style-sheet engine caches what it works out for a combo box's edit
-    // field under the field's address, but does not count the field as a
-    // styled widget of its own, so it never drops that entry when the field
-    // is destroyed: every card would leave a few hundred bytes behind per
-    // picker for the rest of the run. A sheet of the field's own (with no
-    // rules, and too late to be seen) makes the engine adopt the field, and
-    // then it forgets the field together with the field.
-    for (QComboBox *picker : {hourCombo, minuteCombo, secondCombo})
-        if (QLineEdit *edit = picker->lineEdit())
-            edit->setStyleSheet(QStringLiteral(" "));
+    CardStyle *style = CardStyle::instance();
+    for (const QWidget *w : findChildren<QWidget *>())
+        style->forget(w);
 }
 
 void TimerWidget::follow_name(const QString &text)

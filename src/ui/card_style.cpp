@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "card_style.h"
+
+#include "timer_widget.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+constexpr int partCount = int(CardStyle::Part::Counter) + 1;
+
+// Hidden widgets of one card look, styled by the cards' sheet: the style-sheet
+// engine works out each of them once, for every card that wears that look.
+struct StandIns {
+    QPointer<QFrame> card;
+    std::array<QWidget *, partCount> parts{};
+};
+
+StandIns &stand_ins(bool fresh)
+{
+    static StandIns looks[2];
+    StandIns &s = looks[fresh ? 1 : 0];
+    if (s.card)
+        return s;
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("timerWidget"));
+    card->setFrameShape(QFrame::Box);
+    card->setFrameShadow(QFrame::Plain);
+    card->setLineWidth(1);
+    card->setProperty("fresh", fresh);
+    card->setStyleSheet(TimerWidget::look());
+
+    auto *name = new QLineEdit(card);
+    name->setObjectName(QStringLiteral("name"));
+    auto *picker = new QComboBox(card);
+    picker->setObjectName(QStringLiteral("hourCombo"));
+    picker->setEditable(true);
+    picker->setInsertPolicy(QComboBox::NoInsert);
+    auto *start = new QPushButton(card);
+    start->setObjectName(QStringLiteral("startButton"));
+    auto *remove = new QPushButton(card);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    auto *separator = new QLabel(card);
+    separator->setObjectName(QStringLiteral("separator1"));
+    auto *counter = new QLabel(card);
+    counter->setObjectName(QStringLiteral("counter"));
+    // The popup list is made on demand; the stand-in's now, for every card's.
+    QAbstractItemView *list = picker->view();
+
+    using P = CardStyle::Part;
+    s.parts[int(P::Name)] = name;
+    s.parts[int(P::Picker)] = picker;
+    s.parts[int(P::PickerEdit)] = picker->lineEdit();
+    s.parts[int(P::PickerPopup)] = list->parentWidget();
+    s.parts[int(P::PickerList)] = list;
+    s.parts[int(P::PickerListViewport)] = list->viewport();
+    s.parts[int(P::StartButton)] = start;
+    s.parts[int(P::DeleteButton)] = remove;
+    s.parts[int(P::Separator)] = separator;
+    s.parts[int(P::Counter)] = counter;
+    s.card = card;
+    card->ensurePolished();
+    list->parentWidget()->ensurePolished();
+    return s;
+}
+
+} // namespace
+
+CardStyle::CardStyle() = default;
+
+CardStyle *CardStyle::instance()
+{
+    static QPointer<CardStyle> style;
+    if (!style)
+        style = new CardStyle;
+    return style;
+}
+
+void CardStyle::dress(QWidget *widget, Part part, const QWidget *card)
+{
+    dressed.insert(widget, {part, card});
+    widget->setStyle(this);
+}
+
+void CardStyle::forget(const QWidget *widget)
+{
+    dressed.remove(widget);
+}
+
+const QWidget *CardStyle::stand_in(const QWidget *widget) const
+{
+    if (!widget)
+        return nullptr;
+    const auto it = dressed.constFind(widget);
+    if (it == dressed.cend())
+        return nullptr;
+    const auto *card = static_cast<const TimerWidget *>(it->card);
+    return stand_ins(!card->running_look()).parts[int(it->part)];
+}
+
+// What is not a card's part (or asked without a widget) is answered by the
+// application's style, as the style-sheet engine does for what no rule covers.
+QStyle *CardStyle::fallback() const
+{
+    QStyle *app = QApplication::style();
+    return app && app != this ? app : baseStyle();
+}
+
+#define KELVO_FORWARD(call_on_stand_in, call_here)                                                 \
+    if (const QWidget *s = stand_in(widget))                                                       \
+        return s->style()->call_on_stand_in;                                                       \
+    return fallback()->call_here;
+
+void CardStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                              QPainter *painter, const QWidget *widget) const
+{
+    KELVO_FORWARD(drawPrimitive(element, option, painter, s),
+                  drawPrimitive(element, option, painter, widget))
+}
+
+void CardStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                            const QWidget *widget) const
+{
+    KELVO_FORWARD(drawControl(element, option, painter, s),
+                  drawControl(element, option, painter, widget))
+}
+
+void CardStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                   QPainter *painter, const QWidget *widget) const
+{
+    KELVO_FORWARD(drawComplexControl(control, option, painter, s),
+                  drawComplexControl(control, option, painter, widget))
+}
+
+QRect CardStyle::subElementRect(SubElement element, const QStyleOption *option,
+                                const QWidget *widget) const
+{
+    KELVO_FORWARD(subElementRect(element, option, s), subElementRect(element, option, widget))
+}
+
+QRect CardStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                SubControl subControl, const QWidget *widget) const
+{
+    KELVO_FORWARD(subControlRect(control, option, subControl, s),
+                  subControlRect(control, option, subControl, widget))
+}
+
+QStyle::SubControl CardStyle::hitTestComplexControl(ComplexControl control,
+                                                    const QStyleOptionComplex *option,
+                                                    const QPoint &pos, const QWidget *widget) const
+{
+    KELVO_FORWARD(hitTestComplexControl(control, option, pos, s),
+                  hitTestComplexControl(control, option, pos, widget))
+}
+
+QSize CardStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                  const QWidget *widget) const
+{
+    KELVO_FORWARD(sizeFromContents(type, option, size, s),
+                  sizeFromContents(type, option, size, widget))
+}
+
+int CardStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                           const QWidget *widget) const
+{
+    KELVO_FORWARD(pixelMetric(metric, option, s), pixelMetric(metric, option, widget))
+}
+
+int CardStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                         QStyleHintReturn *returnData) const
+{
+    KELVO_FORWARD(styleHint(hint, option, s, returnData),
+                  styleHint(hint, option, widget, returnData))
+}
+
+QIcon CardStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                              const QWidget *widget) const
+{
+    KELVO_FORWARD(standardIcon(icon, option, s), standardIcon(icon, option, widget))
+}
+
+QPixmap CardStyle::standardPixmap(StandardPixmap pixmap, const QStyleOption *option,
+                                  const QWidget *widget) const
+{
+    KELVO_FORWARD(standardPixmap(pixmap, option, s), standardPixmap(pixmap, option, widget))
+}
+
+int CardStyle::layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
+                             Qt::Orientation orientation, const QStyleOption *option,
+                             const QWidget *widget) const
+{
+    KELVO_FORWARD(layoutSpacing(control1, control2, orientation, option, s),
+                  layoutSpacing(control1, control2, orientation, option, widget))
+}
+
+#undef KELVO_FORWARD
+
+void CardStyle::polish(QWidget *widget)
+{
+    fallback()->polish(widget);
+    const QWidget *s = stand_in(widget);
+    if (!s)
+        return;
+    // What the engine set on the stand-in as it polished it: the colours, and
+    // the font where a rule gives one.
+    // Every role as the stand-in has it, none taken from the widget's parents.
+    QPalette palette = s->palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    widget->setPalette(palette);
+    if (s->parentWidget() && s->font() != s->parentWidget()->font())
+        widget->setFont(s->font());
+    widget->setAttribute(Qt::WA_Hover, s->testAttribute(Qt::WA_Hover));
+}
+
+void CardStyle::unpolish(QWidget *widget)
+{
+    fallback()->unpolish(widget);
+}
