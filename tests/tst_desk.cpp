@@ -78,6 +78,7 @@ private slots:
     void cleanup();
 
     void cardsOnTheDeskWearTheirOwnLook();
+    void cardWidgetsAreNotStyledBySheets();
     void deskLooksAsStyledBySheets_data();
     void deskLooksAsStyledBySheets();
     void newCardFollowsTheDeskSettings_data();
@@ -146,6 +147,33 @@ void TestDesk::cardsOnTheDeskWearTheirOwnLook()
     QVERIFY(glyph > 0);
     // Beside the counter's text: the card's background, not the desk's black.
     QCOMPARE(at(card->counter, QPoint(1, 1)), QColor(0x11, 0x11, 0x11));
+}
+
+// Qt's style-sheet engine styles every widget below one with a sheet, and
+// keeps some 10 KB of its work per widget: no card widget may be under it,
+// its popup lists included. The desk's own buttons are.
+void TestDesk::cardWidgetsAreNotStyledBySheets()
+{
+    MainWindow w;
+    QVERIFY(show_still_desk(w));
+    w.add_timer();
+    w.add_timer();
+    w.timers.last()->start();
+    w.update_time_engine();
+    settle();
+    TimerWidget *card = w.timers.first();
+    card->hourCombo->showPopup();
+    settle();
+    card->hourCombo->hidePopup();
+    QList<QWidget *> widgets;
+    for (TimerWidget *c : std::as_const(w.timers))
+        widgets << c << c->findChildren<QWidget *>();
+    QVERIFY(widgets.size() > 28);
+    for (QWidget *widget : std::as_const(widgets))
+        QVERIFY2(!widget->testAttribute(Qt::WA_StyleSheet),
+                 qPrintable(widget->objectName() + QLatin1Char(' ') +
+                            QLatin1String(widget->metaObject()->className())));
+    QVERIFY(w.addButton->testAttribute(Qt::WA_StyleSheet));
 }
 
 namespace {
