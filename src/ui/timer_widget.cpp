@@ -323,8 +323,8 @@ private:
     Counter *counter;
 };
 
-// The look of every card that does not change with its state, parsed once for
-// the whole application. Until a card first shows a running state it is
+// The look of every card that does not change with its state, worked out once
+// per look for the whole application, on CardStyle's stand-ins. Until a card first shows a running state it is
 // "fresh": its name field has wider padding and its pickers narrow drop-down
 // buttons without a border. The frame itself is painted by the card (see
 // frame_painter); its padding keeps the inside clear of the 1-pixel border.

@@ -20,9 +20,9 @@ class QPushButton;
 // One countdown card: a name, three time pickers, start and delete buttons,
 // the mode switch and the counter. start() fixes a target; update() asks the
 // countdown (src/core/countdown.h) what the time given shows and renders it,
-// so nothing drifts. The look that never changes comes from one application
-// sheet shared by all cards; the border and the counter's colour and size
-// follow the state without restyling anything.
+// so nothing drifts. The look that never changes comes from one sheet,
+// worked out once for all cards (see CardStyle); the border and the
+// counter's colour and size follow the state without restyling anything.
 class TimerWidget : public QFrame {
     Q_OBJECT
 
@@ -45,9 +45,10 @@ public:
     timer_set_file::json to_event_data() const;
     void from_event_data(const timer_set_file::EventRecord &record);
 
-    // The still look of every card, one style sheet for all of them. A desk
-    // sets it on the cards' common parent, so that the desk's own sheet (a
-    // nearer ancestor than the application) does not win over it.
+    // The still look of every card, one style sheet for all of them. The
+    // card's widgets wear it through CardStyle's stand-ins, so the look holds
+    // where nothing above the card has a style sheet of its own: a sheet above
+    // it would have Qt's style-sheet engine style each of its widgets.
     static QString look();
 
     // "HH:MM:SS" for a count of seconds >= 0; the hours take as many digits as they need.
