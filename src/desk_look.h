@@ -29,4 +29,37 @@ QPushButton:focus {
 )");
 }
 
+// Dark scroll bars on the black desk: a grey handle on a near-black groove.
+inline QString scroll_bars()
+{
+    return QStringLiteral(R"(
+QScrollBar:vertical {
+    background: #111;
+    width: 12px;
+    margin: 0;
+    border: none;
+}
+QScrollBar::handle:vertical {
+    background: #666;
+    min-height: 32px;
+    border-radius: 4px;
+    margin: 2px;
+}
+QScrollBar::handle:vertical:hover {
+    background: #888;
+}
+QScrollBar::handle:vertical:pressed {
+    background: #00aaff;
+}
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {
+    height: 0;
+    border: none;
+    background: none;
+}
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {
+    background: none;
+}
+)");
+}
+
 } // namespace desk_look

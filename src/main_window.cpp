@@ -229,36 +229,8 @@ QPushButton:hover {
     desk.setColor(QPalette::Window, Qt::black);
     desk.setColor(QPalette::Base, Qt::black);
     scrollArea->viewport()->setPalette(desk);
-    // Dark scroll bars on the black desk: a grey handle on a near-black groove.
     // On the bar itself: the cards are below the scroll area.
-    scrollArea->verticalScrollBar()->setStyleSheet(QStringLiteral(R"(
-QScrollBar:vertical {
-    background: #111;
-    width: 12px;
-    margin: 0;
-    border: none;
-}
-QScrollBar::handle:vertical {
-    background: #666;
-    min-height: 32px;
-    border-radius: 4px;
-    margin: 2px;
-}
-QScrollBar::handle:vertical:hover {
-    background: #888;
-}
-QScrollBar::handle:vertical:pressed {
-    background: #00aaff;
-}
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {
-    height: 0;
-    border: none;
-    background: none;
-}
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {
-    background: none;
-}
-)"));
+    scrollArea->verticalScrollBar()->setStyleSheet(desk_look::scroll_bars());
 
     timers.clear();
 

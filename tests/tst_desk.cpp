@@ -8,11 +8,14 @@
 
 #include "desk_screen.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -236,6 +239,7 @@ void TestDesk::deskLooksAsStyledBySheets_data()
     QTest::newRow("a button with the focus") << 1 << "focus";
     QTest::newRow("undo bar") << 3 << "undo";
     QTest::newRow("drawer open") << 2 << "drawer";
+    QTest::newRow("a picker's list open") << 2 << "list";
 }
 
 // What the screen shows of the desk, card, buttons, scroll bar, undo bar and
@@ -244,6 +248,10 @@ void TestDesk::deskLooksAsStyledBySheets()
 {
     QFETCH(int, cards);
     QFETCH(QString, extra);
+    // A text cursor that does not blink shows the same in both pictures.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     QImage shots[2];
     for (int styled = 0; styled < 2; ++styled) {
         MainWindow w;
@@ -270,9 +278,26 @@ void TestDesk::deskLooksAsStyledBySheets()
             w.remove_timer(w.timers.at(1));
         else if (extra == QLatin1String("drawer"))
             w.settingsMenu->open_drawer();
+        else if (extra == QLatin1String("list"))
+            w.timers.first()->minuteCombo->showPopup();
         QTest::qWait(extra == QLatin1String("drawer") ? 500 : 50);
         settle();
         shots[styled] = on_screen(&w);
+        if (extra == QLatin1String("list")) {
+            // The list, its scroll bar and its current item, below the window.
+            QWidget *list = w.timers.first()->minuteCombo->view()->window();
+            QVERIFY(list->isVisible());
+            const QImage popup = on_screen(list);
+            QImage both(shots[styled].width() + popup.width(),
+                        std::max(shots[styled].height(), popup.height()), QImage::Format_RGB32);
+            both.fill(Qt::black);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, shots[styled]);
+            painter.drawImage(shots[styled].width(), 0, popup);
+            painter.end();
+            shots[styled] = both;
+            w.timers.first()->minuteCombo->hidePopup();
+        }
     }
     QCOMPARE(shots[0].size(), shots[1].size());
     int differ = 0;

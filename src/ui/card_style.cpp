@@ -3,6 +3,8 @@
 
 #include "timer_widget.h"
 
+#include "desk_look.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <array>
 
@@ -37,7 +40,8 @@ StandIns &stand_ins(bool fresh)
     card->setFrameShadow(QFrame::Plain);
     card->setLineWidth(1);
     card->setProperty("fresh", fresh);
-    card->setStyleSheet(TimerWidget::look());
+    // The lists' scroll bars look like the desk's.
+    card->setStyleSheet(TimerWidget::look() + desk_look::scroll_bars());
 
     auto *name = new QLineEdit(card);
     name->setObjectName(QStringLiteral("name"));
@@ -63,6 +67,7 @@ StandIns &stand_ins(bool fresh)
     s.parts[int(P::PickerPopup)] = list->parentWidget();
     s.parts[int(P::PickerList)] = list;
     s.parts[int(P::PickerListViewport)] = list->viewport();
+    s.parts[int(P::PickerListScrollBar)] = list->verticalScrollBar();
     s.parts[int(P::StartButton)] = start;
     s.parts[int(P::DeleteButton)] = remove;
     s.parts[int(P::Separator)] = separator;

@@ -23,6 +23,7 @@ public:
         PickerPopup,
         PickerList,
         PickerListViewport,
+        PickerListScrollBar,
         StartButton,
         DeleteButton,
         Separator,

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyleOption>
@@ -88,6 +89,7 @@ public:
             style->dress(list->parentWidget(), Part::PickerPopup, parentWidget());
             style->dress(list, Part::PickerList, parentWidget());
             style->dress(list->viewport(), Part::PickerListViewport, parentWidget());
+            style->dress(list->verticalScrollBar(), Part::PickerListScrollBar, parentWidget());
         }
         QComboBox::showPopup();
     }
