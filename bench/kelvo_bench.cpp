@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times the desk's hot paths on the real window and cards: the tick in its
-// four kinds, adding cards, opening a file (on an empty desk and over a full
-// one), and the memory a card takes.
+// four kinds, adding cards, starting them all, opening a file (on an empty
+// desk and over a full one), and the memory a card takes.
 // Every per-card figure is also given as a multiple of the floor, a bare
 // QLabel text change with its repaint measured in the same run.
 
@@ -272,6 +272,35 @@ void BM_open_file_over_desk(benchmark::State &state)
     report(state, total, n);
 }
 
+// (h) Start all on a desk of N new cards and the tick after: every card shows
+// its first running state (its running look, its first counter text).
+void BM_start_all(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        fakeNow = base;
+        auto w = make_desk();
+        for (int i = 0; i < n; ++i) {
+            w->add_timer();
+            TimerWidget *card = w->timers.back();
+            card->set_mode(QStringLiteral("duration"));
+            card->hourCombo->setCurrentIndex(10);
+        }
+        settle();
+        fakeNow = base + milliseconds{400};
+        const auto t0 = steady_clock::now();
+        w->start_all_timers();
+        tick(*w);
+        const double took = duration<double>(steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        total += took;
+        w.reset();
+        settle();
+    }
+    report(state, total, n);
+}
+
 // (g) Resident memory added per card: N running cards, laid out, ticked and painted.
 void BM_memory_per_card(benchmark::State &state)
 {
@@ -303,6 +332,7 @@ BENCHMARK(BM_tick_colour)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillis
 BENCHMARK(BM_tick_blink)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_add_timer)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_start_all)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file_over_desk)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says this once per shown window; it is not a result.

@@ -129,6 +129,31 @@ private:
 // of a label whose size is not fixed), unless the text's width changes.
 constexpr QSize CounterMinimum{120, 30};
 
+// Whether any digit of `font` may stand for any other without changing a
+// counter text's width: all as wide, also next to each other and to the
+// counter's other characters. Worked out once per font for the run.
+bool digits_interchangeable(const QFont &font)
+{
+    static QHash<QString, bool> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    const QFontMetricsF metrics(font);
+    const QString others = QStringLiteral(":+ s-");
+    auto width = [&](QChar a, QChar b) { return metrics.horizontalAdvance(QString{a} + b); };
+    bool same = true;
+    const qreal pair = width(QLatin1Char('0'), QLatin1Char('0'));
+    for (char a = '0'; a <= '9' && same; ++a) {
+        for (char b = '0'; b <= '9' && same; ++b)
+            same = width(QLatin1Char(a), QLatin1Char(b)) == pair;
+        for (QChar o : others)
+            same = same && width(QLatin1Char(a), o) == width(QLatin1Char('0'), o) &&
+                   width(o, QLatin1Char(a)) == width(o, QLatin1Char('0'));
+    }
+    known.insert(key, same);
+    return same;
+}
+
 class Counter : public QLabel {
 public:
     Counter(const QString &text, QWidget *parent) : QLabel(text, parent) {}
@@ -203,23 +228,8 @@ private:
     // digits do not matter ("00:04:12" and "00:04:11" are as wide).
     QString shape_of(const QString &text)
     {
-        if (!digitsInterchangeable) {
-            const QFontMetricsF metrics(font());
-            const QString others = QStringLiteral(":+ s-");
-            auto width = [&](QChar a, QChar b) {
-                return metrics.horizontalAdvance(QString{a} + b);
-            };
-            bool same = true;
-            const qreal pair = width(QLatin1Char('0'), QLatin1Char('0'));
-            for (char a = '0'; a <= '9' && same; ++a) {
-                for (char b = '0'; b <= '9' && same; ++b)
-                    same = width(QLatin1Char(a), QLatin1Char(b)) == pair;
-                for (QChar o : others)
-                    same = same && width(QLatin1Char(a), o) == width(QLatin1Char('0'), o) &&
-                           width(o, QLatin1Char(a)) == width(o, QLatin1Char('0'));
-            }
-            digitsInterchangeable = same ? 1 : -1;
-        }
+        if (!digitsInterchangeable)
+            digitsInterchangeable = digits_interchangeable(font()) ? 1 : -1;
         if (digitsInterchangeable < 0)
             return text;
         QString shape = text;
