@@ -2,7 +2,6 @@
 #include "main_window.h"
 
 #include "desk_look.h"
-
 #include "flow_layout.h"
 #include "picker_wheel.h"
 #include "timer_set_file.h"

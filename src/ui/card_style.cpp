@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card_style.h"
 
-#include "timer_widget.h"
-
 #include "desk_look.h"
+#include "timer_widget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -215,9 +214,8 @@ void CardStyle::polish(QWidget *widget)
     const QWidget *s = stand_in(widget);
     if (!s)
         return;
-    // What the engine set on the stand-in as it polished it: the colours, and
-    // the font where a rule gives one.
-    // Every role as the stand-in has it, none taken from the widget's parents.
+    // What the engine set on the stand-in as it polished it: every colour role
+    // (none left to the widget's parents), and the font where a rule gives one.
     QPalette palette = s->palette();
     palette.setResolveMask(~QPalette::ResolveMask(0));
     widget->setPalette(palette);

@@ -118,16 +118,18 @@ private:
 };
 
 // The counter: its colour is its palette's text colour and its size its font,
-// so a new state repaints the label alone. Qt's style-sheet engine sets both
-// as it polishes the label (from a sheet above the card that sets a colour or
-// font, or back to what the label had at its first polish when it polishes it
-// again); the counter takes its state's colour and size again after each.
+// so a new state repaints the label alone. Its style sets both as it polishes
+// the label (CardStyle gives it the stand-in's palette, and a sheet above the
+// card would give its own colour or font); the counter takes its state's
+// colour and size again after each polish.
 //
 // Its place in the card is a CounterPlace, which lays it out as a label of at
 // least 120 x 30 pixels that grows sideways, and the label itself has a fixed
 // size: so a new text asks for no layout (Qt lays out again for any new text
 // of a label whose size is not fixed), unless the text's width changes.
 constexpr QSize CounterMinimum{120, 30};
+// The characters of a counter's text besides its digits.
+constexpr QStringView counterSigns = u":+ s-";
 
 // Whether any digit of `font` may stand for any other without changing a
 // counter text's width: all as wide, also next to each other and to the
@@ -139,14 +141,13 @@ bool digits_interchangeable(const QFont &font)
     if (const auto it = known.constFind(key); it != known.cend())
         return *it;
     const QFontMetricsF metrics(font);
-    const QString others = QStringLiteral(":+ s-");
     auto width = [&](QChar a, QChar b) { return metrics.horizontalAdvance(QString{a} + b); };
     bool same = true;
     const qreal pair = width(QLatin1Char('0'), QLatin1Char('0'));
     for (char a = '0'; a <= '9' && same; ++a) {
         for (char b = '0'; b <= '9' && same; ++b)
             same = width(QLatin1Char(a), QLatin1Char(b)) == pair;
-        for (QChar o : others)
+        for (QChar o : counterSigns)
             same = same && width(QLatin1Char(a), o) == width(QLatin1Char('0'), o) &&
                    width(o, QLatin1Char(a)) == width(o, QLatin1Char('0'));
     }
@@ -236,7 +237,7 @@ private:
         for (QChar &c : shape) {
             if (c.isDigit())
                 c = QLatin1Char('0');
-            else if (!QStringView(u":+ s-").contains(c))
+            else if (!counterSigns.contains(c))
                 return text;
         }
         return shape;
@@ -301,17 +302,14 @@ private:
 // the counter that place by fixing the counter's size to it.
 class CounterPlace : public QLayoutItem {
 public:
-    static constexpr QSize minimum = CounterMinimum;
-
     explicit CounterPlace(Counter *counter) : counter(counter) {}
-
 
     QSize sizeHint() const override
     {
-        return counter->text_hint().boundedTo(maximumSize()).expandedTo(minimum);
+        return counter->text_hint().boundedTo(maximumSize()).expandedTo(CounterMinimum);
     }
-    QSize minimumSize() const override { return minimum; }
-    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, minimum.height()}; }
+    QSize minimumSize() const override { return CounterMinimum; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, CounterMinimum.height()}; }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool isEmpty() const override { return counter->isHidden(); }
     QSizePolicy::ControlTypes controlTypes() const override
@@ -336,9 +334,9 @@ private:
 };
 
 // The look of every card that does not change with its state, worked out once
-// per look for the whole application, on CardStyle's stand-ins. Until a card first shows a running state it is
-// "fresh": its name field has wider padding and its pickers narrow drop-down
-// buttons without a border. The frame itself is painted by the card (see
+// per look for the whole application, on CardStyle's stand-ins. Until a card
+// first shows a running state it is "fresh": its name field has wider padding
+// and its pickers narrow drop-down buttons without a border. The frame itself is painted by the card (see
 // frame_painter); its padding keeps the inside clear of the 1-pixel border.
 // The counter's colour and size are its palette and font. Focus shows as a
 // white 2-pixel border that takes the place of the field's own border and a
@@ -514,7 +512,7 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     counter->setObjectName(QStringLiteral("counter"));
     counter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     counter->setAlignment(Qt::AlignCenter);
-    counter->setFixedSize(CounterPlace::minimum);
+    counter->setFixedSize(CounterMinimum);
     set_counter_look(initialCounter, counterSize);
 
     auto *separator1 = new QLabel(QStringLiteral(":"), this);
