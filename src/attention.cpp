@@ -26,6 +26,11 @@ Attention::Attention(MainWindow *window, Notifier *notifier) : window(window), n
     for (TimerWidget *card : std::as_const(window->timers))
         watch(card);
     connect(window, &MainWindow::card_attached, this, &Attention::watch);
+    // Its time being up is old news once the card holds another timer.
+    connect(window, &MainWindow::card_replaced, this, [this](TimerWidget *card) {
+        if (this->notifier)
+            this->notifier->withdraw(card);
+    });
     // Connected after the window's own tick, so the cards are up to date.
     connect(window->timer, &QTimer::timeout, this, &Attention::update_title);
 }
@@ -37,8 +42,8 @@ void Attention::watch(TimerWidget *card)
         if (notifier)
             notifier->withdraw(card);
     });
-    // Removed by its delete button, by auto delete, or by opening a file:
-    // every way off the desk ends in the card's deletion.
+    // Removed by its delete button, by auto delete, or by opening a file
+    // with fewer timers.
     connect(card, &QObject::destroyed, this, [this](QObject *card) {
         if (notifier)
             notifier->withdraw(card);

@@ -58,6 +58,7 @@ DeskKeeper::DeskKeeper(MainWindow *window, const QString &path, QObject *parent)
         mark_changed();
         connect(card, &QObject::destroyed, this, &DeskKeeper::mark_changed);
     });
+    connect(window, &MainWindow::card_replaced, this, &DeskKeeper::mark_changed);
     for (TimerWidget *card : std::as_const(window->timers))
         connect(card, &QObject::destroyed, this, &DeskKeeper::mark_changed);
     QCoreApplication::instance()->installEventFilter(this);

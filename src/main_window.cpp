@@ -288,10 +288,17 @@ void MainWindow::update_clock(LocalDateTime now)
     clock->setText(local_clock::format_hms(now));
 }
 
-void MainWindow::attach_card(TimerWidget *card)
+void MainWindow::give_desk_settings(TimerWidget *card)
 {
     card->auto_delete = settings.auto_delete;
     card->auto_delete_delay = settings.auto_delete_delay;
+    if (card->modeSwitch->isVisibleTo(card) != settings.timer_mode_shown())
+        card->modeSwitch->setVisible(settings.timer_mode_shown());
+    card->set_locked(settings.lock_desk);
+}
+
+void MainWindow::attach_card(TimerWidget *card)
+{
     connect(card, &TimerWidget::delete_requested, this, &MainWindow::remove_timer);
     pickerWheel->watch(card);
     timers.append(card);
@@ -300,9 +307,7 @@ void MainWindow::attach_card(TimerWidget *card)
     // (which makes Qt re-polish the whole card as it joins the desk); the
     // mode switch is shown already unless hidden here.
     timerArea->addWidget(card);
-    if (card->modeSwitch->isVisibleTo(card) != settings.timer_mode_shown())
-        card->modeSwitch->setVisible(settings.timer_mode_shown());
-    card->set_locked(settings.lock_desk);
+    give_desk_settings(card);
     emit card_attached(card);
 
     // Qt shows a card that joins the visible desk later, from the event
@@ -501,22 +506,37 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     clock->setVisible(settings.show_clock);
     settingsMenu->show_settings(settings);
 
-    // The old cards go before the first new one is made, so the desk never
-    // holds both. Opening runs from the drawer or at start-up, never inside a
-    // card's own code, so the cards can go at once instead of later.
     // A card deleted from the old desk does not come back into the new one.
     lastRemoved.reset();
     undoBar->dismiss();
-    const QList<TimerWidget *> old = std::exchange(timers, {});
-    ++removals;
-    for (TimerWidget *card : old) {
-        timerArea->removeWidget(card);
-        delete card;
-    }
 
-    for (const timer_set_file::EventRecord &record : document->events) {
+    // The old desk's cards take the file's first timers, each as a new card
+    // would: making a card costs far more than giving one another timer. The
+    // cards the new desk has no timer for go before anything else, and a new
+    // card is made only when no old one is left, so the desk never holds both
+    // desks. Opening runs from the drawer or at start-up, never inside a
+    // card's own code, so the cards can go at once instead of later.
+    const qsizetype count = document->events.size();
+    if (timers.size() > count) {
+        ++removals;
+        while (timers.size() > count) {
+            TimerWidget *card = timers.takeLast();
+            timerArea->removeWidget(card);
+            delete card;
+        }
+    }
+    for (qsizetype i = 0; i < timers.size(); ++i) {
+        TimerWidget *card = timers[i];
+        card->from_event_data(document->events[i]);
+        give_desk_settings(card);
+        // Sorting by urgency may have moved it: the file's order holds.
+        if (timerArea->itemAt(int(i))->widget() != card)
+            timerArea->move_item(timerArea->indexOf(card), int(i));
+        emit card_replaced(card);
+    }
+    for (qsizetype i = timers.size(); i < count; ++i) {
         auto *card = new TimerWidget;
-        card->from_event_data(record);
+        card->from_event_data(document->events[i]);
         attach_card(card);
     }
     return true;

@@ -99,6 +99,9 @@ public:
 signals:
     // A card joined the desk, by "+ Timer" or by opening a file.
     void card_attached(TimerWidget *card);
+    // A card of the desk took another timer, from a file opened over the
+    // desk: its timer left the desk and the file's joined it in its place.
+    void card_replaced(TimerWidget *card);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -109,6 +112,8 @@ protected:
 private:
     // Steps shared by "+ Timer" and opening a file, after the card is made.
     void attach_card(TimerWidget *card);
+    // The desk's lock, auto delete and mode switch setting, on one card.
+    void give_desk_settings(TimerWidget *card);
 
     // Counts removals, so the tick re-checks membership only when one happened.
     std::uint64_t removals = 0;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -76,6 +77,8 @@ private slots:
     void same_picture_as_sheets();
     void counter_keeps_a_labels_place_data();
     void counter_keeps_a_labels_place();
+    void another_timer_as_on_a_new_card_data();
+    void another_timer_as_on_a_new_card();
 };
 
 void TestCardLook::same_picture_as_sheets_data()
@@ -268,6 +271,144 @@ void TestCardLook::counter_keeps_a_labels_place()
             differences(on_screen(card->counter), on_screen(reference.counter));
         QVERIFY2(differ.isEmpty(), qPrintable(texts.at(i) + QLatin1String(": ") + differ));
     }
+}
+
+namespace {
+
+// A file record: running ones count to `base` plus `toTarget` seconds.
+timer_set_file::EventRecord record(const char *name, const char *time, const char *mode,
+                                   bool running, qint64 toTarget)
+{
+    timer_set_file::EventRecord r;
+    r.name = QString::fromUtf8(name);
+    r.time = QString::fromUtf8(time);
+    r.mode = QString::fromUtf8(mode);
+    r.running = running;
+    if (running)
+        r.target = base + seconds{toTarget};
+    return r;
+}
+
+// What a card shows before it takes another timer: the timer it shows (none
+// for a card that never had one), how long after `base` it was last ticked,
+// and an hour typed into its picker but not taken yet.
+struct Earlier {
+    const char *name;
+    std::optional<timer_set_file::EventRecord> timer;
+    int tickMs;
+    const char *typedHour;
+};
+
+const Earlier earlier[] = {
+    {"a new card", std::nullopt, 0, nullptr},
+    {"an hour typed, not taken", std::nullopt, 0, "7"},
+    {"blue, duration mode", record("Bread", "00:01:30", "duration", true, 56), 100, nullptr},
+    {"red", record("Eggs", "00:00:00", "target", true, 3), 100, nullptr},
+    {"zero second, dark phase", record("Pasta", "00:00:00", "target", true, 0), 500, nullptr},
+    {"overtime", record("Rice", "00:00:00", "target", true, -30), 100, nullptr},
+    {"a timer not running", record("Tea", "01:02:03", "duration", false, 0), 100, nullptr},
+};
+
+const timer_set_file::EventRecord next[] = {
+    record("Tea", "00:05:00", "target", false, 0),
+    record("Soup", "00:01:30", "duration", true, 90),
+    record("Late", "00:00:00", "target", true, -5),
+    record("Soon", "00:00:00", "target", true, 3),
+};
+
+} // namespace
+
+void TestCardLook::another_timer_as_on_a_new_card_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    for (int b = 0; b < int(std::size(earlier)); ++b)
+        for (int a = 0; a < int(std::size(next)); ++a)
+            QTest::addRow("%s, then %s", earlier[b].name, qPrintable(next[a].name)) << b << a;
+}
+
+// A card that takes another timer (a file opened over the desk gives the old
+// cards the file's timers) shows it and counts it down as a new card that
+// takes the same timer: nothing of the earlier timer is left, in the card's
+// state or on the screen.
+void TestCardLook::another_timer_as_on_a_new_card()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const Earlier &was = earlier[before];
+    const timer_set_file::EventRecord &timer = next[after];
+
+    LocalDateTime now = base;
+    local_clock::set_source([&now] { return now; });
+    const auto tick = [&now](TimerWidget *card) {
+        card->update(now, local_clock::current_second(now));
+    };
+
+    Holder usedHolder;
+    auto *used = new TimerWidget;
+    usedHolder.hold(used);
+    Holder newHolder;
+    auto *fresh = new TimerWidget;
+    newHolder.hold(fresh);
+    usedHolder.window.show();
+    newHolder.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&usedHolder.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&newHolder.window));
+
+    if (was.timer) {
+        now = base - seconds{1};
+        used->from_event_data(*was.timer);
+        now = base + milliseconds{was.tickMs};
+        tick(used);
+    }
+    if (was.typedHour)
+        used->hourCombo->lineEdit()->setText(QString::fromLatin1(was.typedHour));
+    settle();
+
+    now = base + milliseconds{200};
+    for (TimerWidget *card : {used, fresh}) {
+        card->from_event_data(timer);
+        // What the desk gives a card that joins it, with the mode switch shown.
+        card->modeSwitch->setVisible(true);
+    }
+    // Neither shows a focus ring.
+    for (QWidget *window : {&usedHolder.window, &newHolder.window})
+        if (QWidget *focused = window->focusWidget())
+            focused->clearFocus();
+    QSignalSpy usedUp(used, &TimerWidget::time_up);
+    QSignalSpy freshUp(fresh, &TimerWidget::time_up);
+    QSignalSpy usedGone(used, &TimerWidget::delete_requested);
+    QSignalSpy freshGone(fresh, &TimerWidget::delete_requested);
+
+    // Ticked until past the new timer's zero second.
+    for (int ms : {300, 1300, 2300, 3300, 4300}) {
+        now = base + milliseconds{ms};
+        tick(used);
+        tick(fresh);
+        settle();
+        const QString at = QStringLiteral(" at %1 ms").arg(ms);
+        QCOMPARE(used->to_record(), fresh->to_record());
+        QCOMPARE(used->target, fresh->target);
+        QCOMPARE(used->duration_seconds, fresh->duration_seconds);
+        QCOMPARE(used->countdown_start, fresh->countdown_start);
+        QCOMPARE(used->running, fresh->running);
+        QCOMPARE(used->blink_state, fresh->blink_state);
+        QCOMPARE(used->border_color(), fresh->border_color());
+        QCOMPARE(used->running_look(), fresh->running_look());
+        QCOMPARE(used->counter->text(), fresh->counter->text());
+        QCOMPARE(used->modeSwitch->isVisible(), fresh->modeSwitch->isVisible());
+        QCOMPARE(used->hourCombo->lineEdit()->text(), fresh->hourCombo->lineEdit()->text());
+        QCOMPARE(usedUp.size(), freshUp.size());
+        QCOMPARE(usedGone.size(), freshGone.size());
+        QCOMPARE(used->size(), fresh->size());
+        const QString differ = differences(on_screen(used), on_screen(fresh));
+        QVERIFY2(differ.isEmpty(), qPrintable(differ + at));
+    }
+    // The end of a timer that runs out while ticked is announced, once;
+    // one that ran out before it was opened is not.
+    const bool endsWhileTicked =
+        timer.running && *timer.target > base && *timer.target < base + milliseconds{4300};
+    QCOMPARE(usedUp.size(), endsWhileTicked ? 1 : 0);
 }
 
 QTEST_MAIN(TestCardLook)

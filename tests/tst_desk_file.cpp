@@ -99,7 +99,8 @@ private slots:
     void targetKeepsItsMilliseconds();
     void fileWithoutSettings();
     void showClockFollowsTheFile();
-    void lockedFileLocksNewCards();
+    void fileSettingsReachEveryCard_data();
+    void fileSettingsReachEveryCard();
     void drawerSwitchesShowTheOpenedDesk_data();
     void drawerSwitchesShowTheOpenedDesk();
     void autoDeleteMovesTheDrawerSwitch_data();
@@ -254,9 +255,8 @@ void TestDeskFile::roundTripGivesBackTheDesk()
     QVERIFY(target.load_timers_from(path));
     QCOMPARE(target.projectName->text(), QStringLiteral("Bühne 3"));
     QCOMPARE(target.timers.size(), 3);
-    QVERIFY(!target.timers.contains(old.data()));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!old);
+    // The desk's card took the file's first timer.
+    QCOMPARE(target.timers.first(), old.data());
     for (int i = 0; i < 3; ++i) {
         const TimerWidget *a = source.timers[i];
         const TimerWidget *b = target.timers[i];
@@ -531,23 +531,50 @@ void TestDeskFile::showClockFollowsTheFile()
     QVERIFY(w.settings.show_clock);
 }
 
-void TestDeskFile::lockedFileLocksNewCards()
+void TestDeskFile::fileSettingsReachEveryCard_data()
 {
+    QTest::addColumn<int>("cardsBefore"); // on the desk, each taking a timer of the file
+    QTest::addColumn<bool>("deskLocked");
+    QTest::addColumn<bool>("fileLocked");
+    QTest::newRow("new cards, a locked file") << 0 << false << true;
+    QTest::newRow("the desk's card, a locked file") << 1 << false << true;
+    QTest::newRow("the desk's cards, locked, an unlocked file") << 2 << true << false;
+}
+
+// The file's lock and auto delete reach its cards, new or the desk's own,
+// and the desk keeps its own setting for the mode switch.
+void TestDeskFile::fileSettingsReachEveryCard()
+{
+    QFETCH(int, cardsBefore);
+    QFETCH(bool, deskLocked);
+    QFETCH(bool, fileLocked);
     MainWindow w;
     w._show_timer_mode_changed(false);
+    for (int i = 0; i < cardsBefore; ++i)
+        w.add_timer();
+    if (deskLocked)
+        w.settingsMenu->lockCheck->setChecked(true);
+    QCOMPARE(w.timers.size(), cardsBefore);
     QSignalSpy locks(w.settingsMenu, &SettingsMenu::lock_changed);
-    QVERIFY(w.load_timers_from(
-        write(R"({"version": "1.0", "events": [{}, {}], "settings": {"locked": true}})")));
+    QVERIFY(w.load_timers_from(write(
+        QStringLiteral(R"({"version": "1.0", "events": [{}, {}], "settings": {"locked": %1, )"
+                       R"("autoDelete": true, "autoDeleteDelay": 7}})")
+            .arg(fileLocked ? "true" : "false")
+            .toUtf8())));
+    QCOMPARE(w.timers.size(), 2);
     for (const TimerWidget *card : std::as_const(w.timers)) {
-        QVERIFY(card->name->isReadOnly());
-        QVERIFY(!card->startButton->isEnabled());
+        QCOMPARE(card->name->isReadOnly(), fileLocked);
+        QCOMPARE(card->startButton->isEnabled(), !fileLocked);
         QVERIFY(card->modeSwitch->isHidden()); // the desk's own setting, not the file's
+        QVERIFY(card->auto_delete);
+        QCOMPARE(card->auto_delete_delay, 7);
     }
-    QVERIFY(w.settingsMenu->lockCheck->isChecked());
-    QCOMPARE(w.settingsMenu->lockRow->label->text(), QStringLiteral("Unlock desk"));
+    QCOMPARE(w.settingsMenu->lockCheck->isChecked(), fileLocked);
+    QCOMPARE(w.settingsMenu->lockRow->label->text(),
+             fileLocked ? QStringLiteral("Unlock desk") : QStringLiteral("Lock desk"));
     QCOMPARE(locks.count(), 0); // so no "LOCK DESK =" line either
     w.add_timer();
-    QVERIFY(w.timers.last()->name->isReadOnly());
+    QCOMPARE(w.timers.last()->name->isReadOnly(), fileLocked);
 }
 
 void TestDeskFile::drawerSwitchesShowTheOpenedDesk_data()

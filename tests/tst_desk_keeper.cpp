@@ -59,6 +59,8 @@ private slots:
     void changeIsKeptOnceAfterADelay();
     void checkThatFindsNoChangeWritesNothing();
     void cardLeavingByItselfIsAChange();
+    void fileOpenedOverTheDeskIsAChange_data();
+    void fileOpenedOverTheDeskIsAChange();
     void quitKeepsWhatTheDelayHasNotYet();
     void restartGivesBackTheDesk();
     void unreadableKeptDeskIsSetAside_data();
@@ -186,6 +188,45 @@ void TestDeskKeeper::cardLeavingByItselfIsAChange()
         timer_set_file::read(contents(keptPath()));
     QVERIFY(document);
     QCOMPARE(document->events.size(), std::size_t(1));
+}
+
+void TestDeskKeeper::fileOpenedOverTheDeskIsAChange_data()
+{
+    QTest::addColumn<int>("onDesk");
+    QTest::addColumn<int>("inFile");
+    // The desk's cards take the file's timers, with none made or removed.
+    QTest::newRow("as many timers") << 2 << 2;
+    QTest::newRow("fewer timers") << 2 << 1;
+    QTest::newRow("more timers") << 1 << 2;
+}
+
+// Opened by code, not by input: the change reaches the keeper all the same.
+void TestDeskKeeper::fileOpenedOverTheDeskIsAChange()
+{
+    QFETCH(int, onDesk);
+    QFETCH(int, inFile);
+    const QString path = dir.filePath(QStringLiteral("other.json"));
+    {
+        MainWindow source;
+        for (int i = 0; i < inFile; ++i) {
+            source.add_timer();
+            source.timers.last()->name->setText(QStringLiteral("Opened %1").arg(i));
+        }
+        QVERIFY(source.save_timers_to(path));
+    }
+    MainWindow w;
+    for (int i = 0; i < onDesk; ++i)
+        w.add_timer();
+    DeskKeeper keeper(&w, keptPath());
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    QVERIFY(keeper.keep_now());
+    QCOMPARE(kept.count(), 0);
+
+    QVERIFY(w.load_timers_from(path));
+    QVERIFY(keeper.delay->isActive());
+    QTRY_COMPARE(kept.count(), 1);
+    QCOMPARE(contents(keptPath()), *w.timers_document());
+    QVERIFY(contents(keptPath()).contains("\"Opened 0\""));
 }
 
 void TestDeskKeeper::quitKeepsWhatTheDelayHasNotYet()

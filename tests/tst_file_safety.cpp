@@ -3,6 +3,7 @@
 // full disk, a file size limit, files that are not regular files, files far
 // larger than any desk, and the clock at the ends of the calendar.
 
+#include "flow_layout.h"
 #include "main_window.h"
 #include "timer_set_file.h"
 #include "ui/settings_menu.h"
@@ -132,6 +133,7 @@ private slots:
 
     void openRefusesWithoutReading_data();
     void openRefusesWithoutReading();
+    void openOverAFullDeskHoldsOneDesk_data();
     void openOverAFullDeskHoldsOneDesk();
 
     void namesComeBackWhole_data();
@@ -356,31 +358,76 @@ void TestFileSafety::openRefusesWithoutReading()
     QCOMPARE(w.timers, cards);
 }
 
+void TestFileSafety::openOverAFullDeskHoldsOneDesk_data()
+{
+    QTest::addColumn<int>("oldCards");
+    QTest::addColumn<int>("newCards");
+    QTest::newRow("more in the file") << 4 << 5;
+    QTest::newRow("as many") << 3 << 3;
+    QTest::newRow("fewer in the file") << 5 << 2;
+    QTest::newRow("an empty file") << 3 << 0;
+    QTest::newRow("an empty desk") << 0 << 3;
+}
+
+// Opening over a desk never holds both desks: the old cards take the file's
+// timers, the ones left over go before any card is made, and a card is made
+// only for a timer no old card took.
 void TestFileSafety::openOverAFullDeskHoldsOneDesk()
 {
+    QFETCH(int, oldCards);
+    QFETCH(int, newCards);
     const QString path = dir.filePath(QStringLiteral("replacement.json"));
     {
         MainWindow source;
-        fill_desk(source, 5, QStringLiteral("new "));
+        fill_desk(source, newCards, QStringLiteral("new "));
         QVERIFY(source.save_timers_to(path));
     }
     MainWindow w;
-    fill_desk(w, 4, QStringLiteral("old "));
-    QList<QPointer<TimerWidget>> old;
-    QList<qsizetype> cardsOnDeskWhenGone;
-    for (TimerWidget *card : std::as_const(w.timers)) {
-        old << card;
-        connect(card, &QObject::destroyed, this,
-                [&] { cardsOnDeskWhenGone << w.timerContainer->findChildren<TimerWidget *>().size(); });
+    fill_desk(w, oldCards, QStringLiteral("old "));
+    const QList<TimerWidget *> old = w.timers;
+    // Sorted by urgency, the desk shows its cards the other way round.
+    for (int i = 0; i < oldCards; ++i) {
+        old.at(i)->set_mode(QStringLiteral("duration"));
+        old.at(i)->minuteCombo->setCurrentIndex(oldCards - i);
+        old.at(i)->start();
     }
-    QVERIFY(w.load_timers_from(path));
-    // Every old card was gone before the first new one joined the desk:
-    // one fewer old card each time, no new one among them.
-    QCOMPARE(cardsOnDeskWhenGone, (QList<qsizetype>{3, 2, 1, 0}));
-    for (const QPointer<TimerWidget> &card : old)
-        QVERIFY(card.isNull());
-    QCOMPARE(w.timers.size(), 5);
-    QCOMPARE(w.timerContainer->findChildren<TimerWidget *>().size(), 5);
+    w._sort_urgent_changed(true);
+    if (oldCards > 1)
+        QCOMPARE(w.timerArea->itemAt(0)->widget(), old.last());
+    QList<QPointer<TimerWidget>> guards(old.cbegin(), old.cend());
+    // Whenever a card goes or comes, how many cards the desk holds (a card
+    // that goes no longer counts itself).
+    QList<qsizetype> cardsOnDesk;
+    {
+        QObject watching;
+        const auto count = [&] { return w.timerContainer->findChildren<TimerWidget *>().size(); };
+        for (TimerWidget *card : old)
+            connect(card, &QObject::destroyed, &watching, [&] { cardsOnDesk << count(); });
+        connect(&w, &MainWindow::card_attached, &watching, [&](TimerWidget *card) {
+            cardsOnDesk << count();
+            QVERIFY(!old.contains(card));
+        });
+        QVERIFY(w.load_timers_from(path));
+    }
+    QList<qsizetype> expected;
+    for (int n = oldCards - 1; n >= newCards; --n)
+        expected << n;
+    for (int n = oldCards + 1; n <= newCards; ++n)
+        expected << n;
+    QCOMPARE(cardsOnDesk, expected);
+
+    QCOMPARE(w.timers.size(), newCards);
+    QCOMPARE(w.timerContainer->findChildren<TimerWidget *>().size(), newCards);
+    for (int i = 0; i < oldCards; ++i)
+        QCOMPARE(guards.at(i).isNull(), i >= newCards);
+    for (int i = 0; i < newCards; ++i) {
+        if (i < oldCards)
+            QCOMPARE(w.timers.at(i), old.at(i));
+        QCOMPARE(w.timers.at(i)->name->text(),
+                 QStringLiteral("new ") + QString::number(i) + QString(60, u'x'));
+        QCOMPARE(w.timers.at(i)->minuteCombo->currentIndex(), i);
+        QCOMPARE(w.timerArea->itemAt(i)->widget(), w.timers.at(i));
+    }
 }
 
 void TestFileSafety::namesComeBackWhole_data()

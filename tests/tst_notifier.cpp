@@ -306,6 +306,8 @@ void TestNotifier::withdrawnWhenTheCardLeaves_data()
     QTest::newRow("delete button") << "delete";
     QTest::newRow("auto delete") << "auto delete";
     QTest::newRow("opening a file") << "open";
+    // The card stays on the desk, holding the file's second timer.
+    QTest::newRow("opening a file, the card taking another timer") << "open, reused";
 }
 
 void TestNotifier::withdrawnWhenTheCardLeaves()
@@ -333,7 +335,10 @@ void TestNotifier::withdrawnWhenTheCardLeaves()
         const QString path = dir.filePath(QStringLiteral("other.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"version": "1.0", "events": [{"name": "New"}]})");
+        if (how == QLatin1String("open"))
+            file.write(R"({"version": "1.0", "events": [{"name": "New"}]})");
+        else
+            file.write(R"({"version": "1.0", "events": [{"name": "New"}, {"name": "Newer"}]})");
         file.close();
         QVERIFY(w.load_timers_from(path));
     }

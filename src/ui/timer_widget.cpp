@@ -636,16 +636,17 @@ void TimerWidget::paintEvent(QPaintEvent *)
     look->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, look);
 }
 
-void TimerWidget::wear_running_look()
+void TimerWidget::wear_look(bool running)
 {
-    if (runningLook)
+    if (runningLook == running)
         return;
-    runningLook = true;
+    runningLook = running;
     // The 2-pixel border takes one more pixel of each side. (A QFrame keeps
     // its frame's width as its contents margins.)
-    setContentsMargins(2, 2, 2, 2);
-    setProperty("fresh", false);
-    // The only widgets whose rules depend on it; once per card.
+    const int margin = running ? 2 : frameWidth();
+    setContentsMargins(margin, margin, margin, margin);
+    setProperty("fresh", !running);
+    // The only widgets whose rules depend on it; once per card and look.
     for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(hourCombo),
                        static_cast<QWidget *>(minuteCombo), static_cast<QWidget *>(secondCombo)}) {
         const bool polished = w->testAttribute(Qt::WA_WState_Polished);
@@ -665,7 +666,7 @@ void TimerWidget::set_border_color(const QString &color)
         return;
     borderColor = color;
     if (!runningLook) {
-        wear_running_look();
+        wear_look(true);
         return;
     }
     QWidget::update(edge_of(rect()));
@@ -797,16 +798,23 @@ timer_set_file::json TimerWidget::to_event_data() const
 
 void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
 {
+    // A card that showed another timer before starts over as a new card does.
+    target.reset();
+    duration_seconds.reset();
+    countdown_start.reset();
+    running = false;
+    blink_state = false;
+
     name->setText(record.name);
     int hour = 0;
     int minute = 0;
     int second = 0;
     timer_set_file::parse_time(record.time, hour, minute, second);
+    // Also puts the item's text over a typed value not taken yet.
     hourCombo->setCurrentIndex(hour);
     minuteCombo->setCurrentIndex(minute);
     secondCombo->setCurrentIndex(second);
     target = record.target;
-    running = false;
     const bool duration = record.mode == QLatin1String("duration");
     mode = duration ? QStringLiteral("duration") : QStringLiteral("target");
     modeSwitch->set_mode(mode);
@@ -825,5 +833,14 @@ void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
         timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
         emit started(this);
     }
-    update(now, local_clock::current_second(now));
+    const countdown::State state =
+        countdown::state_at(countdown_now(), now, local_clock::current_second(now));
+    // A state that is not styled leaves the look as it is, which for a card
+    // that showed another timer is not a new card's.
+    if (!state.styled()) {
+        borderColor = initialBorder;
+        wear_look(false);
+        set_counter_look(initialCounter, counterSize);
+    }
+    show_state(state);
 }

@@ -43,6 +43,10 @@ public:
     // whether it runs.
     timer_set_file::EventRecord to_record() const;
     timer_set_file::json to_event_data() const;
+    // Shows the record's timer as a new card would: a card that showed
+    // another timer before forgets all of it (its countdown, look and any
+    // typed value not taken yet). The desk's settings (lock, auto delete, the
+    // mode switch shown) are the desk's to give.
     void from_event_data(const timer_set_file::EventRecord &record);
 
     // The still look of every card, one style sheet for all of them. The
@@ -102,7 +106,8 @@ private:
     std::int64_t picker_seconds() const;
     countdown::Countdown countdown_now() const;
     void show_state(const countdown::State &state);
-    void wear_running_look();
+    // The running look (true) or the fresh one; see running_look().
+    void wear_look(bool running);
     void set_counter_text(const QString &text);
     void set_counter_look(const QString &color, int pixelSize);
     void repaint_edge();
