@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,6 +60,15 @@ long peak_resident_bytes()
             return std::stol(line.substr(6)) * 1024;
     }
     return 0;
+}
+
+// Page faults the process has taken, each a page of memory touched for the
+// first time: what a heap that grows costs on top of the work itself.
+long minor_faults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 void reset_peak_resident()
@@ -185,17 +195,23 @@ void BM_tick_blink(benchmark::State &state)
 template <typename Fill> void time_on_fresh_desk(benchmark::State &state, int n, Fill fill)
 {
     double total = 0;
+    long faults = 0;
     for (auto _ : state) {
         auto w = make_desk();
+        const long faultsBefore = minor_faults();
         const auto t0 = steady_clock::now();
         fill(state, *w);
         QCoreApplication::processEvents();
         const double took = duration<double>(steady_clock::now() - t0).count();
+        faults += minor_faults() - faultsBefore;
         state.SetIterationTime(took);
         total += took;
         w.reset();
         settle();
     }
+    // The first desk of that size in the process grows the heap; the later
+    // ones mostly reuse what the ones before freed.
+    state.counters["faults_per_card"] = double(faults) / double(state.iterations()) / n;
     report(state, total, n);
 }
 
