@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -340,6 +341,7 @@ void TestCardLook::another_timer_as_on_a_new_card()
 
     LocalDateTime now = base;
     local_clock::set_source([&now] { return now; });
+    const auto fixedAgain = qScopeGuard([] { local_clock::set_source([] { return base; }); });
     const auto tick = [&now](TimerWidget *card) {
         card->update(now, local_clock::current_second(now));
     };
