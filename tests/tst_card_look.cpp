@@ -38,6 +38,12 @@ struct Holder {
         layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
         layout->addStretch();
     }
+    // Shows the window; false when it never came on screen.
+    bool shown()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
 };
 
 // The pixels where two pictures differ, as "x,y" for the first few.
@@ -164,10 +170,8 @@ void TestCardLook::same_picture_as_sheets()
         reference.pickers[i]->setCurrentIndex(fields.at(i).toInt());
     }
     card->auto_delete = autoDelete;
-    real.window.show();
-    styled.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&real.window));
-    QVERIFY(QTest::qWaitForWindowExposed(&styled.window));
+    QVERIFY(real.shown());
+    QVERIFY(styled.shown());
     settle();
 
     // The mode is chosen on the switch, as the user does.
@@ -242,10 +246,8 @@ void TestCardLook::counter_keeps_a_labels_place()
     Holder styled;
     reference_card::Card reference = reference_card::make(nullptr);
     styled.hold(reference.frame);
-    real.window.show();
-    styled.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&real.window));
-    QVERIFY(QTest::qWaitForWindowExposed(&styled.window));
+    QVERIFY(real.shown());
+    QVERIFY(styled.shown());
     settle();
 
     for (int i = 0; i < steps.size(); ++i) {
@@ -352,10 +354,8 @@ void TestCardLook::another_timer_as_on_a_new_card()
     Holder newHolder;
     auto *fresh = new TimerWidget;
     newHolder.hold(fresh);
-    usedHolder.window.show();
-    newHolder.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&usedHolder.window));
-    QVERIFY(QTest::qWaitForWindowExposed(&newHolder.window));
+    QVERIFY(usedHolder.shown());
+    QVERIFY(newHolder.shown());
 
     if (was.timer) {
         now = base - seconds{1};
