@@ -31,8 +31,8 @@ Attention::Attention(MainWindow *window, Notifier *notifier) : window(window), n
         if (this->notifier)
             this->notifier->withdraw(card);
     });
-    // Connected after the window's own tick, so the cards are up to date.
-    connect(window->timer, &QTimer::timeout, this, &Attention::update_title);
+    // At the end of the window's own tick, with its reading of the clock.
+    connect(window, &MainWindow::ticked, this, [this](LocalDateTime now) { update_title(now); });
 }
 
 void Attention::watch(TimerWidget *card)
@@ -72,22 +72,9 @@ QString Attention::body(const TimerWidget &card)
     return tr("Time is up.");
 }
 
-std::optional<std::int64_t> Attention::seconds_left(const TimerWidget &card,
-                                                    LocalDateTime current_second)
+QString Attention::title(const Timer *timer, std::int64_t left)
 {
-    if (!card.running || !card.target)
-        return std::nullopt;
-    const LocalDateTime targetSecond = local_clock::current_second(*card.target);
-    // A duration countdown shows its whole length until its first second begins.
-    if (card.mode == QLatin1String("duration") && card.countdown_start &&
-        current_second < *card.countdown_start)
-        return card.duration_seconds.value_or(0);
-    return duration_cast<seconds>(targetSecond - current_second).count();
-}
-
-QString Attention::title(const TimerWidget *card, std::int64_t left)
-{
-    if (!card)
+    if (!timer)
         return tr("Kelvo Timers");
     QString time;
     if (left >= 0) {
@@ -105,23 +92,28 @@ QString Attention::title(const TimerWidget *card, std::int64_t left)
                        .arg(over % 3600 / 60, 2, 10, QLatin1Char('0'))
                        .arg(over % 60, 2, 10, QLatin1Char('0'));
     }
-    return tr("%1 \u00b7 %2 \u2013 Kelvo Timers").arg(time, card_name(*card));
+    const QString name = timer->name.trimmed();
+    return tr("%1 \u00b7 %2 \u2013 Kelvo Timers").arg(time, name.isEmpty() ? tr("Timer") : name);
 }
 
-void Attention::update_title()
+void Attention::update_title(LocalDateTime now)
 {
     if (!window)
         return;
-    const LocalDateTime second = local_clock::current_second(local_clock::now());
-    // The most urgent card is the running one whose end comes first; of equal
-    // ends, the first on the desk.
-    const TimerWidget *urgent = nullptr;
-    for (const TimerWidget *card : std::as_const(window->timers)) {
-        if (card->running && card->target && (!urgent || *card->target < *urgent->target))
-            urgent = card;
+    const DeskModel *desk = window->desk;
+    // The most urgent timer is the running one whose end comes first; of
+    // equal ends, the first on the desk.
+    const Timer *urgent = nullptr;
+    for (const Timer &t : desk->timers()) {
+        if (t.running && t.target && (!urgent || *t.target < *urgent->target))
+            urgent = &t;
     }
-    const std::int64_t left = urgent ? seconds_left(*urgent, second).value_or(0) : 0;
-    const QString name = urgent ? urgent->name->text() : QString();
+    std::int64_t left = 0;
+    if (urgent) {
+        const countdown::State state = urgent->state_at(desk->settings(), now);
+        left = state.stage == countdown::Stage::Overtime ? -state.overtime : state.seconds_left;
+    }
+    const QString name = urgent ? urgent->name : QString();
     if (titleMade && (urgent != nullptr) == titleRunning && left == titleLeft && name == titleName)
         return;
     titleMade = true;

@@ -11,6 +11,7 @@
 #include <optional>
 
 class MainWindow;
+struct Timer;
 class Notifier;
 class TimerWidget;
 
@@ -27,16 +28,15 @@ public:
     // nothing is sent to the desktop.
     Attention(MainWindow *window, Notifier *notifier);
 
-    // Brings the window title up to date; runs on every tick of the window.
-    void update_title();
+    // Brings the window title up to date from the desk's timers at `now`;
+    // runs at the end of every tick of the window.
+    void update_title(LocalDateTime now);
+    // The same at the present time.
+    void update_title() { update_title(local_clock::now()); }
 
-    // What a card shows: seconds left, or, below zero, seconds of overtime.
-    // Empty for a card that is not running.
-    static std::optional<std::int64_t> seconds_left(const TimerWidget &card,
-                                                    LocalDateTime current_second);
-    // The window title for a card with the given seconds left (below zero:
-    // overtime), or for no running card.
-    static QString title(const TimerWidget *card, std::int64_t left);
+    // The window title for a timer with the given seconds left (below zero:
+    // overtime), or for no running timer.
+    static QString title(const Timer *timer, std::int64_t left);
     // The notification's summary and body for a card whose time is up.
     static QString summary(const TimerWidget &card);
     static QString body(const TimerWidget &card);

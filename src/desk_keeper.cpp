@@ -54,14 +54,8 @@ DeskKeeper::DeskKeeper(MainWindow *window, const QString &path, QObject *parent)
     delay->setInterval(keepDelayMs);
     connect(delay, &QTimer::timeout, this, &DeskKeeper::keep_now);
 
-    connect(window, &MainWindow::card_attached, this, [this](TimerWidget *card) {
-        mark_changed();
-        connect(card, &QObject::destroyed, this, &DeskKeeper::mark_changed);
-    });
-    connect(window, &MainWindow::card_replaced, this, &DeskKeeper::mark_changed);
-    for (TimerWidget *card : std::as_const(window->timers))
-        connect(card, &QObject::destroyed, this, &DeskKeeper::mark_changed);
-    QCoreApplication::instance()->installEventFilter(this);
+    // Every change passes the desk model, whoever makes it.
+    connect(window->desk, &DeskModel::modified, this, &DeskKeeper::mark_changed);
 
     lastKept = window->timers_document().value_or(QByteArray());
 }
@@ -170,28 +164,6 @@ bool DeskKeeper::keep_now()
                                     .arg(QDir::toNativeSeparators(path), error);
     failing = true;
     return false;
-}
-
-bool DeskKeeper::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-    case QEvent::TouchEnd:
-    // A typed picker value is tidied when the field loses focus, which can
-    // happen without input here (another window taking the focus).
-    case QEvent::FocusOut:
-        mark_changed();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 namespace {

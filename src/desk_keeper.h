@@ -60,13 +60,6 @@ signals:
     // The file now holds the desk.
     void kept();
 
-protected:
-    // Every change of the desk starts with input (a key, a click, a drop) or
-    // with a card leaving it by itself (auto delete): watching for those costs
-    // nothing while the desk is left alone, where serializing a large desk on
-    // every tick would.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Opened set_aside(QString *warning);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window.h"
 
+#include "desk/desk_history.h"
 #include "desk_look.h"
 #include "flow_layout.h"
 #include "picker_wheel.h"
@@ -12,6 +13,7 @@
 #include "undo_bar.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +37,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,7 +121,9 @@ MainWindow::MainWindow() : QWidget(nullptr)
     setWindowTitle(QStringLiteral("Kelvo Timers"));
     resize(900, 600);
 
-    settings = DeskSettings{};
+    desk = new DeskModel(this);
+    desk->setObjectName(QStringLiteral("desk"));
+    settings = desk->settings();
 
     // The window paints itself black (see paintEvent). A style sheet here
     // would make Qt's style-sheet engine style every widget below it, each
@@ -134,7 +139,7 @@ font-size: 50px;
 font-weight: bold;
 )"));
 
-    projectName = new QLineEdit(QStringLiteral("PROJECT NAME"), this);
+    projectName = new QLineEdit(desk->project_name(), this);
     projectName->setObjectName(QStringLiteral("projectName"));
     projectName->setAlignment(Qt::AlignCenter);
     projectName->setFixedHeight(26);
@@ -168,7 +173,6 @@ QLineEdit[clockShown="false"]:focus {
     addButton = new QPushButton(QStringLiteral("+ Timer"), this);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setStyleSheet(desk_look::buttons());
-    connect(addButton, &QPushButton::clicked, this, [this] { add_timer(); });
 
     settingsButton = new QPushButton(QStringLiteral("\u2630"), this);
     settingsButton->setObjectName(QStringLiteral("settingsButton"));
@@ -188,15 +192,12 @@ QPushButton:hover {
     connect(settingsMenu, &SettingsMenu::closed, this, &MainWindow::update_drawer_handle);
     connect(settingsButton, &QPushButton::clicked, settingsMenu, [this] { settingsMenu->toggle(); });
     connect(settingsMenu, &SettingsMenu::show_clock_changed, this, &MainWindow::_show_clock_changed);
-    connect(settingsMenu, &SettingsMenu::save_requested, this, &MainWindow::save_timers);
-    connect(settingsMenu, &SettingsMenu::open_requested, this, &MainWindow::load_timers);
     connect(settingsMenu, &SettingsMenu::show_timer_mode_changed, this,
             &MainWindow::_show_timer_mode_changed);
     connect(settingsMenu, &SettingsMenu::sort_urgent_changed, this,
             &MainWindow::_sort_urgent_changed);
     connect(settingsMenu, &SettingsMenu::vibration_changed, this, &MainWindow::_vibration_changed);
     connect(settingsMenu, &SettingsMenu::lock_changed, this, &MainWindow::_lock_changed);
-    connect(settingsMenu, &SettingsMenu::start_all_requested, this, &MainWindow::start_all_timers);
     connect(settingsMenu, &SettingsMenu::auto_delete_changed, this,
             &MainWindow::_auto_delete_changed);
     connect(settingsMenu, &SettingsMenu::auto_delete_delay_changed, this,
@@ -224,10 +225,10 @@ QPushButton:hover {
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidget(timerContainer);
     // The desk's black behind and between the cards.
-    QPalette desk = scrollArea->viewport()->palette();
-    desk.setColor(QPalette::Window, Qt::black);
-    desk.setColor(QPalette::Base, Qt::black);
-    scrollArea->viewport()->setPalette(desk);
+    QPalette behind = scrollArea->viewport()->palette();
+    behind.setColor(QPalette::Window, Qt::black);
+    behind.setColor(QPalette::Base, Qt::black);
+    scrollArea->viewport()->setPalette(behind);
     // On the bar itself: the cards are below the scroll area.
     scrollArea->verticalScrollBar()->setStyleSheet(desk_look::scroll_bars());
 
@@ -256,12 +257,32 @@ QPushButton:hover {
     connect(timer, &QTimer::timeout, this, &MainWindow::update_time_engine);
     timer->start(250);
 
+    history = new DeskHistory(desk, this);
     undoBar = new UndoBar(this);
     connect(undoBar, &UndoBar::undo_requested, this, &MainWindow::undo_remove);
     connect(settingsMenu, &SettingsMenu::opened, this, &MainWindow::place_undo_bar);
     connect(settingsMenu, &SettingsMenu::closed, this, &MainWindow::place_undo_bar);
+    connect(history, &DeskHistory::loss_recorded, this, [this](const QString &text) {
+        undoBar->offer(text);
+        place_undo_bar();
+        // Lost from the keyboard: the focus goes to the offer to take it back.
+        if (std::exchange(focusInLeavingCard, false))
+            undoBar->undoButton->setFocus(Qt::OtherFocusReason);
+    });
     pickerWheel = new PickerWheel(scrollArea);
-    install_shortcuts();
+
+    connect(desk, &DeskModel::timer_added, this, &MainWindow::_timer_added);
+    connect(desk, &DeskModel::timer_removed, this, &MainWindow::_timer_removed);
+    connect(desk, &DeskModel::timer_changed, this, &MainWindow::_timer_changed);
+    connect(desk, &DeskModel::screen_order_changed, this, &MainWindow::arrange);
+    connect(desk, &DeskModel::settings_changed, this, &MainWindow::_settings_changed);
+    connect(desk, &DeskModel::project_name_changed, this, &MainWindow::_project_name_changed);
+    connect(desk, &DeskModel::replaced, this, &MainWindow::_replaced);
+    connect(projectName, &QLineEdit::textEdited, desk,
+            [this](const QString &text) { desk->set_project_name(text); });
+
+    make_actions();
+    install_accessibility();
 
     update_time_engine();
 }
@@ -270,17 +291,17 @@ void MainWindow::update_time_engine()
 {
     const LocalDateTime now = local_clock::now();
     const LocalDateTime second = local_clock::current_second(now);
-    // A card may ask for its removal inside its update, which takes it out of
-    // timers at once; walk a copy and skip cards that left the desk meanwhile.
-    const QList<TimerWidget *> walk = timers;
-    const std::uint64_t removalsBefore = removals;
-    const QScopedValueRollback<bool> ticking(inTick, true);
-    for (TimerWidget *card : walk) {
-        if (removals != removalsBefore && !timers.contains(card))
-            continue;
-        card->update(now, second);
+    // A card asks for its removal inside its update (auto delete); the cards
+    // that ask in this tick leave together after it, as one change.
+    {
+        const QScopedValueRollback<bool> ticking(inTick, true);
+        for (TimerWidget *card : std::as_const(timers))
+            card->update(now, second);
     }
+    if (!autoDeleted.isEmpty())
+        desk->remove_timers(std::exchange(autoDeleted, {}), DeskModel::Removal::AutoDelete);
     update_clock(now);
+    emit ticked(now);
 }
 
 void MainWindow::update_clock(LocalDateTime now)
@@ -302,6 +323,7 @@ void MainWindow::attach_card(TimerWidget *card)
     connect(card, &TimerWidget::delete_requested, this, &MainWindow::remove_timer);
     pickerWheel->watch(card);
     timers.append(card);
+    cards.insert(card->timer_id(), card);
     // A new card is not polished yet, and is polished once, when it is first
     // shown. Showing a widget inside it before then would polish that widget
     // (which makes Qt re-polish the whole card as it joins the desk); the
@@ -335,61 +357,179 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    attach_card(new TimerWidget);
+    desk->add_timer();
 }
 
 void MainWindow::remove_timer(QObject *object)
 {
     auto *card = qobject_cast<TimerWidget *>(object);
+    if (!card || !cards.contains(card->timer_id()))
+        return;
+    if (inTick) {
+        if (!autoDeleted.contains(card->timer_id()))
+            autoDeleted.append(card->timer_id());
+        return;
+    }
+    desk->remove_timer(card->timer_id());
+}
+
+void MainWindow::_timer_added(TimerId id)
+{
+    const Timer *timer = desk->timer(id);
+    if (!timer || cards.contains(id))
+        return;
+    attach_card(new TimerWidget(desk, id));
+    // Added past the end of a sorted desk: the model says where it stands.
+    if (desk->screen_order().size() != timerArea->count() ||
+        desk->screen_order().constLast() != id)
+        arrange();
+}
+
+void MainWindow::_timer_removed(TimerId id)
+{
+    TimerWidget *card = cards.take(id);
     if (!card)
         return;
-    keep_for_undo(card);
+    const QWidget *focus = QApplication::focusWidget();
+    focusInLeavingCard = focus && card->isAncestorOf(focus);
     if (timers.removeOne(card))
         ++removals;
     timerArea->removeWidget(card);
+    // The request may come from inside the card (its delete button, its tick).
+    card->hide();
     card->deleteLater();
+}
+
+void MainWindow::_timer_changed(TimerId id)
+{
+    TimerWidget *card = cards.value(id);
+    const Timer *timer = desk->timer(id);
+    if (card && timer)
+        card->show_timer(*timer);
+}
+
+void MainWindow::_replaced()
+{
+    const QList<Timer> &model = desk->timers();
+    // The cards whose timer left the desk stand for the new timers: making a
+    // card costs far more than giving one another timer. The cards no timer
+    // needs go before any card is made, so the desk never holds both desks.
+    QList<TimerWidget *> spare;
+    for (TimerWidget *card : std::as_const(timers)) {
+        if (desk->index_of(card->timer_id()) < 0)
+            spare.append(card);
+    }
+    qsizetype missing = 0;
+    for (const Timer &t : model)
+        missing += cards.contains(t.id) ? 0 : 1;
+    while (spare.size() > missing) {
+        TimerWidget *card = spare.takeLast();
+        cards.remove(card->timer_id());
+        timers.removeOne(card);
+        ++removals;
+        timerArea->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+
+    QList<const Timer *> fresh;
+    for (const Timer &t : model) {
+        if (TimerWidget *card = cards.value(t.id)) {
+            card->show_timer(t);
+            give_desk_settings(card);
+        } else if (!spare.isEmpty()) {
+            TimerWidget *card = spare.takeFirst();
+            cards.remove(card->timer_id());
+            card->show_timer(t);
+            cards.insert(t.id, card);
+            give_desk_settings(card);
+            emit card_replaced(card);
+        } else {
+            fresh.append(&t);
+        }
+    }
+    for (const Timer *t : std::as_const(fresh))
+        attach_card(new TimerWidget(desk, t->id));
+    // The collection in the model's order.
+    timers.clear();
+    for (const Timer &t : model)
+        timers.append(cards.value(t.id));
+    arrange();
+}
+
+void MainWindow::arrange()
+{
+    const QList<TimerId> &order = desk->screen_order();
+    for (int i = 0; i < order.size(); ++i) {
+        TimerWidget *card = cards.value(order[i]);
+        if (!card)
+            continue;
+        const QLayoutItem *item = timerArea->itemAt(i);
+        if (item && item->widget() == card)
+            continue;
+        const int from = timerArea->indexOf(card);
+        if (from >= 0)
+            timerArea->move_item(from, i);
+    }
+}
+
+void MainWindow::_settings_changed(const DeskSettings &before)
+{
+    settings = desk->settings();
+    if (settings.show_clock != before.show_clock || clock->isVisible() != settings.show_clock)
+        clock->setVisible(settings.show_clock);
+    for (TimerWidget *card : std::as_const(timers)) {
+        card->auto_delete = settings.auto_delete;
+        card->auto_delete_delay = settings.auto_delete_delay;
+        if (settings.lock_desk != before.lock_desk)
+            card->set_locked(settings.lock_desk);
+        if (settings.timer_mode_shown() != before.timer_mode_shown())
+            card->modeSwitch->setVisible(settings.timer_mode_shown());
+    }
+    // The drawer shows the desk's values; its auto delete switch and slider
+    // report the value back, which the model already holds.
+    settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
+    settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
+    settingsMenu->show_settings(settings);
+    lockAction->setChecked(settings.lock_desk);
+}
+
+void MainWindow::_project_name_changed()
+{
+    if (projectName->text() != desk->project_name())
+        projectName->setText(desk->project_name());
+}
+
+template<typename Change> void MainWindow::change_settings(Change change)
+{
+    DeskSettings next = desk->settings();
+    change(next);
+    desk->set_settings(next);
 }
 
 void MainWindow::start_all_timers()
 {
-    for (TimerWidget *card : std::as_const(timers))
-        card->start();
+    desk->start_all(local_clock::now());
 }
 
 void MainWindow::_show_clock_changed(bool shown)
 {
-    settings.show_clock = shown;
-    clock->setVisible(shown);
+    change_settings([shown](DeskSettings &s) { s.show_clock = shown; });
 }
 
 void MainWindow::_show_timer_mode_changed(bool shown)
 {
-    settings.show_timer_mode = shown;
-    for (TimerWidget *card : std::as_const(timers))
-        card->modeSwitch->setVisible(shown);
+    change_settings([shown](DeskSettings &s) { s.show_timer_mode = shown; });
 }
 
 void MainWindow::_sort_urgent_changed(bool on)
 {
-    settings.sort_urgent = on;
-    if (!on)
-        return;
-    QList<TimerWidget *> order;
-    QList<TimerWidget *> inactive;
-    for (TimerWidget *card : std::as_const(timers))
-        (card->target ? order : inactive).append(card);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const TimerWidget *a, const TimerWidget *b) { return *a->target < *b->target; });
-    order.append(inactive);
-    for (TimerWidget *card : std::as_const(order))
-        timerArea->removeWidget(card);
-    for (TimerWidget *card : std::as_const(order))
-        timerArea->addWidget(card);
+    change_settings([on](DeskSettings &s) { s.sort_urgent = on; });
 }
 
 void MainWindow::_vibration_changed(bool on)
 {
-    settings.vibration = on;
+    change_settings([on](DeskSettings &s) { s.vibration = on; });
 }
 
 void MainWindow::_lock_changed(bool locked)
@@ -397,23 +537,17 @@ void MainWindow::_lock_changed(bool locked)
     std::printf("LOCK DESK = %s\n", locked ? "True" : "False");
     std::printf("TIMERS = %lld\n", static_cast<long long>(timers.size()));
     std::fflush(stdout);
-    settings.lock_desk = locked;
-    for (TimerWidget *card : std::as_const(timers))
-        card->set_locked(locked);
+    change_settings([locked](DeskSettings &s) { s.lock_desk = locked; });
 }
 
 void MainWindow::_auto_delete_changed(bool on)
 {
-    settings.auto_delete = on;
-    for (TimerWidget *card : std::as_const(timers))
-        card->auto_delete = on;
+    change_settings([on](DeskSettings &s) { s.auto_delete = on; });
 }
 
 void MainWindow::_auto_delete_delay_changed(int seconds)
 {
-    settings.auto_delete_delay = seconds;
-    for (TimerWidget *card : std::as_const(timers))
-        card->auto_delete_delay = seconds;
+    change_settings([seconds](DeskSettings &s) { s.auto_delete_delay = seconds; });
 }
 
 namespace {
@@ -454,16 +588,7 @@ bool MainWindow::save_timers_to(const QString &path, QString *error)
 
 std::optional<QByteArray> MainWindow::timers_document(QString *error) const
 {
-    timer_set_file::json events = timer_set_file::json::array();
-    for (const TimerWidget *card : std::as_const(timers)) {
-        std::optional<timer_set_file::json> record =
-            timer_set_file::event_json(card->to_record(), card->serial, error);
-        if (!record)
-            return std::nullopt;
-        events.push_back(std::move(*record));
-    }
-    return timer_set_file::serialize(
-        timer_set_file::document_json(projectName->text(), std::move(events), settings));
+    return desk->write(error);
 }
 
 void MainWindow::load_timers()
@@ -490,55 +615,9 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     const std::optional<timer_set_file::Document> document = timer_set_file::read_file(path, error);
     if (!document)
         return false;
-
-    projectName->setText(document->envName);
-
-    const timer_set_file::FileSettings &s = document->settings;
-    settings.show_clock = s.show_clock;
-    settings.lock_desk = s.lock_desk;
-    settings.sort_urgent = s.sort_urgent;
-    settings.vibration = s.vibration;
-    settings.auto_delete = s.auto_delete;
-    settings.auto_delete_delay = s.auto_delete_delay;
-
-    settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
-    settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
-    clock->setVisible(settings.show_clock);
-    settingsMenu->show_settings(settings);
-
-    // A card deleted from the old desk does not come back into the new one.
-    lastRemoved.reset();
     undoBar->dismiss();
-
-    // The old desk's cards take the file's first timers, each as a new card
-    // would: making a card costs far more than giving one another timer. The
-    // cards the new desk has no timer for go before anything else, and a new
-    // card is made only when no old one is left, so the desk never holds both
-    // desks. Opening runs from the drawer or at start-up, never inside a
-    // card's own code, so the cards can go at once instead of later.
-    const qsizetype count = document->events.size();
-    if (timers.size() > count) {
-        ++removals;
-        while (timers.size() > count) {
-            TimerWidget *card = timers.takeLast();
-            timerArea->removeWidget(card);
-            delete card;
-        }
-    }
-    for (qsizetype i = 0; i < timers.size(); ++i) {
-        TimerWidget *card = timers[i];
-        card->from_event_data(document->events[i]);
-        give_desk_settings(card);
-        // Sorting by urgency may have moved it: the file's order holds.
-        if (timerArea->itemAt(int(i))->widget() != card)
-            timerArea->move_item(timerArea->indexOf(card), int(i));
-        emit card_replaced(card);
-    }
-    for (qsizetype i = timers.size(); i < count; ++i) {
-        auto *card = new TimerWidget;
-        card->from_event_data(document->events[i]);
-        attach_card(card);
-    }
+    desk->load(*document, local_clock::now(),
+               tr("Desk replaced by %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -569,48 +648,77 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 // Keyboard and screen reader.
 
-void MainWindow::install_shortcuts()
+void MainWindow::install_accessibility()
 {
     projectName->setAccessibleName(tr("Project name"));
     projectName->setProperty("clockShown", true);
     new ClockRule(clock, projectName);
     clock->setAccessibleDescription(tr("Clock"));
     addButton->setAccessibleName(tr("+ Timer"));
-    addButton->setToolTip(desk_keys::with_key(tr("Add a timer"), desk_keys::add_timer()));
+    addButton->setToolTip(addTimerAction->toolTip());
     settingsButton->setAccessibleName(tr("Settings"));
-    settingsButton->setToolTip(desk_keys::with_key(tr("Settings"), desk_keys::drawer()));
+    settingsButton->setToolTip(drawerAction->toolTip());
     scrollArea->setAccessibleName(tr("Timers"));
     // No Tab stop of its own, where it would show no focus: Tab goes through
     // the cards' controls and scrolls each into view. A click still takes it.
     scrollArea->setFocusPolicy(Qt::ClickFocus);
     drawerHandle->setAccessibleName(tr("Open settings"));
+}
 
-    const auto shortcut = [this](const QKeySequence &key, auto action) {
-        auto *s = new QShortcut(key, this);
-        connect(s, &QShortcut::activated, this, action);
-        return s;
+void MainWindow::make_actions()
+{
+    const auto action = [this](const QString &text, const QString &tip,
+                               const QList<QKeySequence> &keys, auto run) {
+        auto *a = new QAction(text, this);
+        a->setShortcuts(keys);
+        a->setToolTip(desk_keys::with_key(tip, keys.value(0)));
+        connect(a, &QAction::triggered, this, run);
+        QWidget::addAction(a);
+        return a;
     };
-    shortcut(desk_keys::add_timer(), [this] { add_timer(); });
-    shortcut(desk_keys::save(), [this] { save_timers(); });
-    shortcut(desk_keys::open(), [this] { load_timers(); });
-    for (const QKeySequence &key : desk_keys::start_all())
-        shortcut(key, [this] { start_all_timers(); });
-    // Through the drawer's switch, so its label and the drawer's signal follow.
-    shortcut(desk_keys::lock(), [this] { settingsMenu->lockCheck->toggle(); });
-    shortcut(desk_keys::drawer(), [this] {
+    addTimerAction = action(tr("+ Timer"), tr("Add a timer"), {desk_keys::add_timer()},
+                       [this] { add_timer(); });
+    saveAction = action(tr("Save"), tr("Save the timers"), {desk_keys::save()},
+                        [this] { save_timers(); });
+    openAction = action(tr("Open"), tr("Open timers"), {desk_keys::open()},
+                        [this] { load_timers(); });
+    startAllAction = action(tr("Start ALL timers"), tr("Start all timers"),
+                            desk_keys::start_all(), [this] { start_all_timers(); });
+    lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
+                        [this] { _lock_changed(!settings.lock_desk); });
+    lockAction->setCheckable(true);
+    drawerAction = action(tr("Settings"), tr("Settings"), {desk_keys::drawer()}, [this] {
         const bool opening = !settingsMenu->is_open;
         settingsMenu->toggle();
         if (opening)
             settingsMenu->saveButton->setFocus(Qt::ShortcutFocusReason);
     });
     // Only while the drawer is open, so Escape stays free for everything else.
-    QShortcut *escape =
-        shortcut(desk_keys::close_drawer(), [this] { settingsMenu->close_drawer(); });
-    escape->setEnabled(false);
-    connect(settingsMenu, &SettingsMenu::opened, escape, [escape] { escape->setEnabled(true); });
-    connect(settingsMenu, &SettingsMenu::closed, escape, [escape] { escape->setEnabled(false); });
-    shortcut(desk_keys::quit(), [this] { close(); });
-    shortcut(desk_keys::undo_delete(), [this] { undo_remove(); });
+    closeDrawerAction = action(tr("Close settings"), tr("Close settings"),
+                               {desk_keys::close_drawer()}, [this] { settingsMenu->close_drawer(); });
+    closeDrawerAction->setEnabled(false);
+    connect(settingsMenu, &SettingsMenu::opened, closeDrawerAction,
+            [this] { closeDrawerAction->setEnabled(true); });
+    connect(settingsMenu, &SettingsMenu::closed, closeDrawerAction,
+            [this] { closeDrawerAction->setEnabled(false); });
+    quitAction = action(tr("Quit"), tr("Quit"), {desk_keys::quit()}, [this] { close(); });
+
+    undoAction = history->stack->createUndoAction(this, tr("Undo"));
+    undoAction->setShortcuts(desk_keys::undo());
+    undoAction->setToolTip(desk_keys::with_key(tr("Undo"), desk_keys::undo().value(0)));
+    QWidget::addAction(undoAction);
+    redoAction = history->stack->createRedoAction(this, tr("Redo"));
+    redoAction->setShortcuts(desk_keys::redo());
+    redoAction->setToolTip(desk_keys::with_key(tr("Redo"), desk_keys::redo().value(0)));
+    QWidget::addAction(redoAction);
+    connect(undoAction, &QAction::triggered, undoBar, &UndoBar::dismiss);
+    connect(redoAction, &QAction::triggered, undoBar, &UndoBar::dismiss);
+
+    // The buttons and the drawer trigger the same commands.
+    connect(addButton, &QPushButton::clicked, addTimerAction, &QAction::trigger);
+    connect(settingsMenu, &SettingsMenu::save_requested, saveAction, &QAction::trigger);
+    connect(settingsMenu, &SettingsMenu::open_requested, openAction, &QAction::trigger);
+    connect(settingsMenu, &SettingsMenu::start_all_requested, startAllAction, &QAction::trigger);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -690,52 +798,28 @@ bool MainWindow::focusNextPrevChild(bool next)
     return true;
 }
 
-// Undo of a deletion.
-
-void MainWindow::keep_for_undo(TimerWidget *card)
-{
-    const qsizetype index = timers.indexOf(card);
-    if (index < 0)
-        return;
-    // Auto delete asks inside the tick (which reads the clock once, so this
-    // reads it only outside). A card past its auto delete delay would be gone
-    // by the next tick anyway: whatever removed it, it stays removed.
-    if (inTick)
-        return;
-    if (card->auto_delete && card->running && card->target &&
-        local_clock::now() >= *card->target + std::chrono::seconds(card->auto_delete_delay))
-        return;
-
-    lastRemoved = RemovedCard{card->to_record(), index, timerArea->indexOf(card)};
-
-    const QWidget *focus = QApplication::focusWidget();
-    const bool focusInCard = focus && card->isAncestorOf(focus);
-    undoBar->offer(card->name->text());
-    place_undo_bar();
-    // Deleted from the keyboard: the focus goes to the offer to undo.
-    if (focusInCard)
-        undoBar->undoButton->setFocus(Qt::OtherFocusReason);
-}
+// Taking changes back.
 
 bool MainWindow::undo_remove()
 {
-    if (!lastRemoved)
+    if (!history->stack->canUndo())
         return false;
-    const RemovedCard removed = *std::exchange(lastRemoved, std::nullopt);
     const bool focusInBar = undoBar->isAncestorOf(QApplication::focusWidget());
     undoBar->dismiss();
-    auto *card = new TimerWidget;
-    card->from_event_data(removed.record);
-    attach_card(card);
-    // attach_card puts the card last; back to where it stood.
-    timers.move(timers.size() - 1, std::min(removed.collectionIndex, timers.size() - 1));
-    timerArea->move_item(timerArea->count() - 1,
-                         std::min(removed.layoutIndex, timerArea->count() - 1));
-    // The card is shown from the event queue; the focus can follow only then.
-    if (focusInBar)
-        QMetaObject::invokeMethod(
-            card->name, [field = card->name] { field->setFocus(Qt::OtherFocusReason); },
-            Qt::QueuedConnection);
+    const QList<TimerId> before = cards.keys();
+    history->stack->undo();
+    // A card that came back takes the focus that was on the offer; it is
+    // shown from the event queue, so the focus can follow only then.
+    if (!focusInBar)
+        return true;
+    for (TimerWidget *card : std::as_const(timers)) {
+        if (!before.contains(card->timer_id())) {
+            QMetaObject::invokeMethod(
+                card->name, [field = card->name] { field->setFocus(Qt::OtherFocusReason); },
+                Qt::QueuedConnection);
+            break;
+        }
+    }
     return true;
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "desk_model.h"
 #include "desk_settings.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -13,7 +15,9 @@
 #include <cstdint>
 #include <optional>
 
+class DeskHistory;
 class FlowLayout;
+class QAction;
 class PickerWheel;
 class QLabel;
 class QLineEdit;
@@ -43,6 +47,10 @@ protected:
 
 // The desk window: the clock and project name, the card area, the drawer, and
 // the 250 ms tick that drives the clock and every card from one clock reading.
+// It renders the desk model `desk`: a card per timer, in the model's screen
+// order, the drawer's switches at the model's settings. Its handlers and
+// actions turn input into the model's operations; whatever changes the
+// model (a click, a file, a script, an undo) reaches the window the same way.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -78,10 +86,18 @@ public:
 
     void update_drawer_handle();
 
-    // Brings back the card its delete button removed last, with its record,
-    // at its place; false when there is none to bring back.
+    // Takes back the last change (a deletion, a restart, an opened file...);
+    // false when there is none to take back.
     bool undo_remove();
 
+    // The card of a timer; null when the timer is not on the desk.
+    TimerWidget *card_of(TimerId id) const { return cards.value(id); }
+
+    // The desk the window shows, and its way back.
+    DeskModel *desk = nullptr;
+    DeskHistory *history = nullptr;
+
+    // What the desk's settings are; follows the model's.
     DeskSettings settings;
     QLabel *clock = nullptr;
     QLineEdit *projectName = nullptr;
@@ -96,7 +112,22 @@ public:
     QTimer *timer = nullptr;
     UndoBar *undoBar = nullptr;
 
+    // The window's commands, each with its key; the buttons, the drawer and
+    // the keys all trigger these.
+    QAction *addTimerAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *openAction = nullptr;
+    QAction *startAllAction = nullptr;
+    QAction *lockAction = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    QAction *drawerAction = nullptr;
+    QAction *closeDrawerAction = nullptr;
+    QAction *quitAction = nullptr;
+
 signals:
+    // The end of a tick, with the time it read.
+    void ticked(LocalDateTime now);
     // A card joined the desk, by "+ Timer" or by opening a file.
     void card_attached(TimerWidget *card);
     // A card of the desk took another timer, from a file opened over the
@@ -110,10 +141,29 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Steps shared by "+ Timer" and opening a file, after the card is made.
+    // Steps shared by every card that joins the desk, after the card is made.
     void attach_card(TimerWidget *card);
     // The desk's lock, auto delete and mode switch setting, on one card.
     void give_desk_settings(TimerWidget *card);
+    // The model's signals.
+    void _timer_added(TimerId id);
+    void _timer_removed(TimerId id);
+    void _timer_changed(TimerId id);
+    void _settings_changed(const DeskSettings &before);
+    void _project_name_changed();
+    // Cards for the model's timers, reusing the cards there are.
+    void _replaced();
+    // The cards in the layout in the model's screen order.
+    void arrange();
+    // A copy of the settings with one change, to the model.
+    template<typename Change> void change_settings(Change change);
+    void make_actions();
+
+    QHash<TimerId, TimerWidget *> cards;
+    // The timers that auto delete takes in the present tick, taken as one change after it.
+    QList<TimerId> autoDeleted;
+    // The focus was in a card that just left the desk.
+    bool focusInLeavingCard = false;
 
     // Counts removals, so the tick re-checks membership only when one happened.
     std::uint64_t removals = 0;
@@ -123,20 +173,10 @@ private:
 
     // Keyboard and screen reader: the window's shortcuts, and the controls in
     // reading order for Tab.
-    void install_shortcuts();
+    void install_accessibility();
     QList<QWidget *> tab_order() const;
 
-    // Undo of a deletion: what a card removed by its delete button was and
-    // where it stood. Auto delete is final and keeps nothing.
-    struct RemovedCard {
-        // The card as a file would hold it: name, pickers, target, mode, running.
-        timer_set_file::EventRecord record;
-        qsizetype collectionIndex = 0;
-        int layoutIndex = 0;
-    };
-    void keep_for_undo(TimerWidget *card);
     void place_undo_bar();
-    std::optional<RemovedCard> lastRemoved;
     // True while the tick updates the cards: a card that asks for its
     // removal then does so by auto delete.
     bool inTick = false;

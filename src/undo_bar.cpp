@@ -15,7 +15,7 @@
 UndoBar::UndoBar(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("undoBar"));
-    setAccessibleName(tr("Timer deleted"));
+    setAccessibleName(tr("Undo"));
     setStyleSheet(desk_look::buttons() + QStringLiteral(R"(
 QFrame#undoBar {
     background-color: #222;
@@ -35,9 +35,9 @@ QFrame#undoBar QLabel {
 
     undoButton = new QPushButton(tr("Undo"), this);
     undoButton->setObjectName(QStringLiteral("undoButton"));
-    undoButton->setAccessibleName(tr("Undo delete"));
-    undoButton->setToolTip(
-        desk_keys::with_key(tr("Bring back the timer just deleted"), desk_keys::undo_delete()));
+    undoButton->setAccessibleName(tr("Undo"));
+    undoButton->setToolTip(desk_keys::with_key(tr("Take back what was just lost"),
+                                               desk_keys::undo_delete()));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 4, 4, 4);
@@ -55,10 +55,10 @@ QFrame#undoBar QLabel {
     hide();
 }
 
-void UndoBar::offer(const QString &cardName)
+void UndoBar::offer(const QString &text)
 {
-    const QString name = cardName.trimmed().isEmpty() ? tr("A timer") : cardName;
-    message->setText(tr("“%1” deleted").arg(name));
+    message->setText(text);
+    setAccessibleName(text);
     show();
     raise();
     lifetime->start();

@@ -7,8 +7,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-// The short-lived bar at the bottom of the desk that offers to bring back the
-// card just deleted. It goes away by itself after a few seconds, but not
+// The short-lived bar at the bottom of the desk that offers to take back a
+// change that lost something ("Pasta deleted", "3 timers restarted"). It goes away by itself after a few seconds, but not
 // while the pointer rests on it; the key (Ctrl+Z) keeps working after it.
 class UndoBar : public QFrame {
     Q_OBJECT
@@ -16,8 +16,8 @@ class UndoBar : public QFrame {
 public:
     explicit UndoBar(QWidget *parent = nullptr);
 
-    // Shows the bar for the card of that name, for `lifetime` once more.
-    void offer(const QString &cardName);
+    // Shows the bar with what the undo would take back, for `lifetime` once more.
+    void offer(const QString &text);
     // Hides the bar and stops its countdown.
     void dismiss();
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 #include <new>
 #include <string>
 
@@ -159,6 +160,34 @@ QString time_text(int hour, int minute, int second)
     return QString::asprintf("%02d:%02d:%02d", hour, minute, second);
 }
 
+// A record's "id" as the desk takes it: a positive whole number, written as
+// text ("12", as this program writes it) or as a number; else 0, and the desk
+// gives the timer an id of its own. Ids above 2^53 are not taken, so a script
+// that reads them as JSON numbers gets them exactly.
+std::uint64_t id_of(const parsed_json &record)
+{
+    constexpr std::uint64_t largest = std::uint64_t(1) << 53;
+    const parsed_json *value = member(record, "id");
+    if (!value)
+        return 0;
+    if (value->is_number_unsigned()) {
+        const auto n = value->get<std::uint64_t>();
+        return n <= largest ? n : 0;
+    }
+    if (!value->is_string())
+        return 0;
+    const std::string &text = value->get_ref<const std::string &>();
+    if (text.empty() || text.size() > 16 || text[0] == '0')
+        return 0;
+    std::uint64_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + std::uint64_t(c - '0');
+    }
+    return n <= largest ? n : 0;
+}
+
 EventRecord event_of(const parsed_json &record, std::size_t index)
 {
     const QString where = timer_prefix(index);
@@ -181,12 +210,13 @@ EventRecord event_of(const parsed_json &record, std::size_t index)
         event.mode = text_of(mode->get_ref<const std::string &>());
     if (const parsed_json *running = member(record, "running"); running && running->is_boolean())
         event.running = running->get<bool>();
+    event.id = id_of(record);
     return event;
 }
 
-FileSettings settings_of(const parsed_json &document)
+DeskSettings settings_of(const parsed_json &document)
 {
-    FileSettings settings;
+    DeskSettings settings = file_defaults();
     const parsed_json *object = member(document, "settings");
     if (!object)
         return settings;
@@ -263,6 +293,13 @@ void parse_time(const QString &text, int &hour, int &minute, int &second)
     hour = *h;
     minute = *m;
     second = *s;
+}
+
+DeskSettings file_defaults()
+{
+    DeskSettings settings;
+    settings.auto_delete_delay = 60;
+    return settings;
 }
 
 std::optional<Document> read(const QByteArray &bytes, QString *error)
@@ -343,8 +380,13 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
             if (!events->is_array())
                 throw Refused{tr("\"events\" must be an array")};
             result.events.reserve(events->size());
-            for (const parsed_json &record : *events)
+            std::unordered_set<std::uint64_t> ids;
+            for (const parsed_json &record : *events) {
                 result.events.push_back(event_of(record, result.events.size()));
+                std::uint64_t &id = result.events.back().id;
+                if (id != 0 && !ids.insert(id).second)
+                    id = 0;
+            }
         }
         result.settings = settings_of(document);
         return result;

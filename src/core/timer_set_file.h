@@ -46,27 +46,27 @@ struct EventRecord {
     // its target. Older files have neither: stopped, "target".
     QString mode = QStringLiteral("target");
     bool running = false;
+    // The file's "id" when it is a positive whole number (as text or as a
+    // number) that no earlier record of the file has; else 0.
+    std::uint64_t id = 0;
 
-    bool operator==(const EventRecord &) const = default;
+    // The same timer, whatever id each record carries.
+    bool operator==(const EventRecord &other) const
+    {
+        return name == other.name && time == other.time && target == other.target &&
+               mode == other.mode && running == other.running;
+    }
 };
 
-// The six settings that a file carries (show_timer_mode is never among them).
-struct FileSettings {
-    bool show_clock = true;
-    bool sort_urgent = false;
-    bool vibration = false;
-    bool lock_desk = false;
-    bool auto_delete = false;
-    int auto_delete_delay = 60;
-
-    bool operator==(const FileSettings &) const = default;
-};
+// The settings a file holds when it has none: as a new desk's, but a delay of 60.
+DeskSettings file_defaults();
 
 // A whole desk as read from a file.
 struct Document {
     QString envName;
     std::vector<EventRecord> events;
-    FileSettings settings;
+    // The six that a file carries; show_timer_mode is never among them.
+    DeskSettings settings = file_defaults();
 
     bool operator==(const Document &) const = default;
 };

@@ -9,17 +9,24 @@
 // themselves and for the tooltips of the controls they stand for.
 namespace desk_keys {
 
+// The platform's key for a standard command, or ours where it has none.
+inline QKeySequence standard_or(QKeySequence::StandardKey key, const QKeySequence &ours)
+{
+    const QKeySequence standard(key);
+    return standard.isEmpty() ? ours : standard;
+}
+
 inline QKeySequence add_timer()
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_N);
+    return standard_or(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
 }
 inline QKeySequence save()
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_S);
+    return standard_or(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 inline QKeySequence open()
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_O);
+    return standard_or(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 // Return on the main keyboard, Enter on the keypad; tooltips show the first.
 inline QList<QKeySequence> start_all()
@@ -41,11 +48,28 @@ inline QKeySequence close_drawer()
 }
 inline QKeySequence quit()
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_Q);
+    return standard_or(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+// The platform's keys for undo and redo, Ctrl+Z first (Ctrl+Shift+Z for redo
+// where the platform has no key of its own for it).
+inline QList<QKeySequence> undo()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Undo);
+    if (keys.isEmpty())
+        keys.append(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    return keys;
+}
+inline QList<QKeySequence> redo()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    if (!keys.contains(shiftZ))
+        keys.prepend(shiftZ);
+    return keys;
 }
 inline QKeySequence undo_delete()
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_Z);
+    return undo().value(0);
 }
 
 // "Save the timers (Ctrl+S)": a tooltip that names its key as the platform writes it.

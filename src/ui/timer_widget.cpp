@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyle>
@@ -461,7 +462,8 @@ QRegion edge_of(const QRect &r)
 }
 } // namespace
 
-TimerWidget::TimerWidget() : serial(next_serial++)
+TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
+    : serial(next_serial++), desk(deskModel), timerId(id)
 {
     setObjectName(QStringLiteral("timerWidget"));
     setFrameShape(QFrame::Box);
@@ -503,6 +505,13 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     modeSwitch->setContentsMargins(0, 0, 0, 0);
     connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
+    connect(name, &QLineEdit::textEdited, this,
+            [this](const QString &text) { desk->rename(timerId, text); });
+    for (QComboBox *picker : {hourCombo, minuteCombo, secondCombo})
+        connect(picker, &QComboBox::currentIndexChanged, this, [this] {
+            if (!showing)
+                take_pickers();
+        });
 
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
@@ -568,6 +577,24 @@ TimerWidget::TimerWidget() : serial(next_serial++)
     style->dress(counter, Part::Counter, this);
 
     follow_name(name->text());
+
+    if (!desk) {
+        ownDesk = std::make_unique<DeskModel>();
+        desk = ownDesk.get();
+        timerId = desk->add_timer();
+        connect(desk, &DeskModel::timer_changed, this, [this](TimerId changed) {
+            if (const Timer *t = desk->timer(changed))
+                show_timer(*t);
+        });
+    }
+    if (const Timer *t = desk->timer(timerId))
+        show_timer(*t);
+}
+
+void TimerWidget::take_pickers()
+{
+    desk->set_pickers(timerId, hourCombo->currentIndex(), minuteCombo->currentIndex(),
+                      secondCombo->currentIndex());
 }
 
 TimerWidget::~TimerWidget()
@@ -699,9 +726,7 @@ void TimerWidget::set_locked(bool locked)
 
 void TimerWidget::set_mode(const QString &newMode)
 {
-    mode = newMode;
-    if (running)
-        start();
+    desk->set_mode(timerId, mode_from_name(newMode), local_clock::now());
 }
 
 QString TimerWidget::format_clock(std::int64_t seconds)
@@ -733,15 +758,7 @@ countdown::Countdown TimerWidget::countdown_now() const
 
 void TimerWidget::start()
 {
-    const countdown::Start s = countdown::start_at(
-        local_clock::now(), mode == QLatin1String("duration"), picker_seconds());
-    countdown_start = s.countdown_start;
-    target = s.target;
-    if (s.duration_seconds)
-        duration_seconds = s.duration_seconds;
-    running = true;
-    timeUpShown = false;
-    emit started(this);
+    desk->start(timerId, local_clock::now());
 }
 
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
@@ -782,61 +799,73 @@ timer_set_file::EventRecord TimerWidget::to_record() const
     record.target = target;
     record.mode = mode;
     record.running = running;
+    record.id = timerId;
     return record;
 }
 
 timer_set_file::json TimerWidget::to_event_data() const
 {
     // A target the file cannot hold is written as null here; saving a desk
-    // goes through to_record() and refuses it with its reason instead.
+    // goes through the model and refuses it with its reason instead.
     timer_set_file::EventRecord record = to_record();
-    if (std::optional<timer_set_file::json> object = timer_set_file::event_json(record, serial))
+    if (std::optional<timer_set_file::json> object = timer_set_file::event_json(record, timerId))
         return std::move(*object);
     record.target.reset();
-    return *timer_set_file::event_json(record, serial);
+    return *timer_set_file::event_json(record, timerId);
 }
 
 void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
 {
-    // A card that showed another timer before starts over as a new card does.
-    target.reset();
-    duration_seconds.reset();
-    countdown_start.reset();
-    running = false;
+    Timer t = Timer::from_record(record, local_clock::now());
+    t.id = timerId;
+    desk->set_timer(timerId, t);
+}
+
+void TimerWidget::show_timer(const Timer &t)
+{
+    const bool rebound = t.id != timerId;
+    timerId = t.id;
+    const QString newMode = mode_name(t.mode);
+    const bool newCountdown = rebound || target != t.target || running != t.running ||
+                              countdown_start != t.countdown_start ||
+                              duration_seconds != t.duration_seconds || mode != newMode;
+
+    if (name->text() != t.name)
+        name->setText(t.name);
+    {
+        const QScopedValueRollback<bool> quiet(showing, true);
+        const std::pair<QComboBox *, int> values[] = {
+            {hourCombo, t.hour}, {minuteCombo, t.minute}, {secondCombo, t.second}};
+        for (const auto &[picker, value] : values) {
+            // Also puts the item's text over a typed value not taken yet.
+            if (picker->currentIndex() != value || rebound)
+                picker->setCurrentIndex(value);
+            if (picker->currentText() != picker->itemText(value))
+                picker->setEditText(picker->itemText(value));
+        }
+    }
+    if (!newCountdown)
+        return;
+
+    mode = newMode;
+    modeSwitch->set_mode(mode);
+    target = t.target;
+    duration_seconds = t.duration_seconds;
+    countdown_start = t.countdown_start;
+    running = t.running;
     blink_state = false;
 
-    name->setText(record.name);
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    timer_set_file::parse_time(record.time, hour, minute, second);
-    // Also puts the item's text over a typed value not taken yet.
-    hourCombo->setCurrentIndex(hour);
-    minuteCombo->setCurrentIndex(minute);
-    secondCombo->setCurrentIndex(second);
-    target = record.target;
-    const bool duration = record.mode == QLatin1String("duration");
-    mode = duration ? QStringLiteral("duration") : QStringLiteral("target");
-    modeSwitch->set_mode(mode);
-
     const LocalDateTime now = local_clock::now();
-    if (record.running && record.target) {
-        // Counting on toward the same moment, as if the desk had stayed open.
-        const countdown::Start s = countdown::resume_at(now, *record.target, duration);
-        countdown_start = s.countdown_start;
-        target = s.target;
-        if (s.duration_seconds)
-            duration_seconds = s.duration_seconds;
-        running = true;
-        // A countdown that ran out while the desk was closed is not announced
-        // at every start: the card shows its overtime.
+    if (running && target) {
+        // A countdown that ran out already (a desk read back, a change taken
+        // back) is not announced again: the card shows its overtime.
         timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
         emit started(this);
     }
     const countdown::State state =
         countdown::state_at(countdown_now(), now, local_clock::current_second(now));
     // A state that is not styled leaves the look as it is, which for a card
-    // that showed another timer is not a new card's.
+    // that showed another countdown is not a new card's.
     if (!state.styled()) {
         borderColor = initialBorder;
         wear_look(false);

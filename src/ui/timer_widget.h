@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/countdown.h"
+#include "desk_model.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class ModeSwitchTime;
@@ -18,17 +20,30 @@ class QLineEdit;
 class QPushButton;
 
 // One countdown card: a name, three time pickers, start and delete buttons,
-// the mode switch and the counter. start() fixes a target; update() asks the
-// countdown (src/core/countdown.h) what the time given shows and renders it,
-// so nothing drifts. The look that never changes comes from one sheet,
+// the mode switch and the counter. It shows one timer of a desk model and
+// turns what the user does into the model's operations (start(), a name or
+// picker edit, the mode switch); the model's answer comes back through
+// show_timer(). update() asks the countdown (src/core/countdown.h) what the
+// time given shows and renders it, so nothing drifts. A card made without a
+// desk keeps a desk of its own with its one timer. The look that never changes comes from one sheet,
 // worked out once for all cards (see CardStyle); the border and the
 // counter's colour and size follow the state without restyling anything.
 class TimerWidget : public QFrame {
     Q_OBJECT
 
 public:
-    TimerWidget();
+    // The card of timer `id` of `desk`; without a desk, a card with a desk of
+    // its own holding one new timer.
+    explicit TimerWidget(DeskModel *desk = nullptr, TimerId id = 0);
     ~TimerWidget() override;
+
+    // Shows `timer` (the model's value of this card's timer, or of another
+    // timer the card now stands for). A timer whose countdown changed starts
+    // its look afresh.
+    void show_timer(const Timer &timer);
+    // The model behind the card and the timer it shows.
+    DeskModel *desk_model() const { return desk; }
+    TimerId timer_id() const { return timerId; }
 
     // The card's own update(now, current_second) hides QWidget::update().
     using QWidget::update;
@@ -88,8 +103,8 @@ public:
 
 signals:
     void delete_requested(QObject *card);
-    // Every start: the start button, start-all, a change of mode while running,
-    // and a running card read back from a file.
+    // Every new countdown: the start button, start-all, a change of mode while
+    // running, a running card read back from a file, a change taken back.
     void started(TimerWidget *card);
     // Once per start, when a running card first shows its zero second or, after
     // a late tick, its overtime. Not for a card read back already past zero.
@@ -99,6 +114,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void take_pickers();
     QComboBox *make_picker(const QString &objectName, int items, const QString &what,
                            const QString &tip);
     void follow_name(const QString &text);
@@ -119,4 +135,10 @@ private:
     bool runningLook = false;
     // time_up was emitted for the present countdown.
     bool timeUpShown = false;
+
+    DeskModel *desk = nullptr;
+    std::unique_ptr<DeskModel> ownDesk;
+    TimerId timerId = 0;
+    // True while show_timer() moves the pickers: not the user's edit.
+    bool showing = false;
 };

@@ -34,7 +34,7 @@ QStringList inputs(const QDir &dir)
 struct Seed {
     const char *file;
     const char *envName;
-    FileSettings settings;
+    DeskSettings settings;
     // One entry per event: name, time as the pickers take it, target ("null" or
     // epoch milliseconds).
     QStringList names;
@@ -72,7 +72,7 @@ QList<Seed> seeds()
 
 } // namespace
 
-Q_DECLARE_METATYPE(FileSettings)
+Q_DECLARE_METATYPE(DeskSettings)
 
 // Replays what the fuzzer of the reader keeps: its seeds, valid files written
 // by hand that must each be read exactly, and every input it once broke the
@@ -92,7 +92,7 @@ void TstFuzzRegressions::readsEverySeed_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("envName");
-    QTest::addColumn<FileSettings>("settings");
+    QTest::addColumn<DeskSettings>("settings");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("times");
     QTest::addColumn<QStringList>("targets");
@@ -105,7 +105,7 @@ void TstFuzzRegressions::readsEverySeed()
 {
     QFETCH(QString, file);
     QFETCH(QString, envName);
-    QFETCH(FileSettings, settings);
+    QFETCH(DeskSettings, settings);
     QFETCH(QStringList, names);
     QFETCH(QStringList, times);
     QFETCH(QStringList, targets);

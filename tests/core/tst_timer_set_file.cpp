@@ -58,14 +58,14 @@ EventRecord expected_event(const QString &name, int h, int m, int s,
     return record;
 }
 
-FileSettings file_settings(bool clock, bool sort, bool vibration, bool locked, bool autoDelete,
+DeskSettings file_settings(bool clock, bool sort, bool vibration, bool locked, bool autoDelete,
                            int delay)
 {
-    return FileSettings{clock, sort, vibration, locked, autoDelete, delay};
+    return DeskSettings{clock, sort, vibration, locked, autoDelete, delay};
 }
 
 Document document(const QString &envName, std::vector<EventRecord> events = {},
-                  FileSettings settings = {})
+                  DeskSettings settings = file_defaults())
 {
     return Document{envName, std::move(events), settings};
 }
@@ -73,7 +73,7 @@ Document document(const QString &envName, std::vector<EventRecord> events = {},
 // A readable form for failure messages; the tests also compare with ==.
 QString describe(const Document &d)
 {
-    const FileSettings &s = d.settings;
+    const DeskSettings &s = d.settings;
     QString out = QStringLiteral("envName=[%1] settings=%2,%3,%4,%5,%6,%7 events=")
                       .arg(d.envName)
                       .arg(s.show_clock)
@@ -480,8 +480,8 @@ void TstTimerSetFile::accepts_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Document>("expected");
 
-    const FileSettings defaults = file_settings(true, false, false, false, false, 60);
-    QCOMPARE(FileSettings{}, defaults);
+    const DeskSettings defaults = file_settings(true, false, false, false, false, 60);
+    QCOMPARE(timer_set_file::file_defaults(), defaults);
 
     QTest::newRow("only a version: every default")
         << QByteArray(R"({"version": "1.0"})") << document(QString(), {}, defaults);

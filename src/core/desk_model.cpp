@@ -1,0 +1,539 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk_model.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+QString tr(const char *text, int n = -1)
+{
+    return QCoreApplication::translate("DeskModel", text, nullptr, n);
+}
+
+// The name a message gives a timer: its own, or "Timer" when it has none.
+QString shown_name(const Timer &timer)
+{
+    const QString name = timer.name.trimmed();
+    return name.isEmpty() ? tr("Timer") : name;
+}
+
+} // namespace
+
+QString mode_name(TimerMode mode)
+{
+    return mode == TimerMode::Duration ? QStringLiteral("duration") : QStringLiteral("target");
+}
+
+TimerMode mode_from_name(const QString &name)
+{
+    return name == QLatin1String("duration") ? TimerMode::Duration : TimerMode::Target;
+}
+
+QString Timer::time_text() const
+{
+    return QString::asprintf("%02d:%02d:%02d", hour, minute, second);
+}
+
+countdown::Countdown Timer::countdown(const DeskSettings &settings, bool blink_state) const
+{
+    countdown::Countdown c;
+    c.target = target;
+    c.duration_seconds = duration_seconds;
+    c.countdown_start = countdown_start;
+    c.duration_mode = mode == TimerMode::Duration;
+    c.running = running;
+    // A running timer ignores its pickers.
+    c.picker_seconds = running ? 0 : picker_seconds();
+    c.auto_delete = settings.auto_delete && !spared;
+    c.auto_delete_delay = settings.auto_delete_delay;
+    c.blink_state = blink_state;
+    return c;
+}
+
+countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now) const
+{
+    return countdown::state_at(countdown(settings), now, local_clock::current_second(now));
+}
+
+timer_set_file::EventRecord Timer::record() const
+{
+    timer_set_file::EventRecord r;
+    r.name = name;
+    r.time = time_text();
+    r.target = target;
+    r.mode = mode_name(mode);
+    r.running = running;
+    r.id = id;
+    return r;
+}
+
+Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTime now)
+{
+    Timer t;
+    t.id = record.id;
+    t.name = record.name;
+    timer_set_file::parse_time(record.time, t.hour, t.minute, t.second);
+    t.mode = mode_from_name(record.mode);
+    t.target = record.target;
+    if (record.running && record.target) {
+        // Counting on toward the same moment, as if the desk had stayed open.
+        const countdown::Start s =
+            countdown::resume_at(now, *record.target, t.mode == TimerMode::Duration);
+        t.countdown_start = s.countdown_start;
+        t.target = s.target;
+        t.duration_seconds = s.duration_seconds;
+        t.running = true;
+    }
+    return t;
+}
+
+bool DeskChange::empty() const
+{
+    return steps.empty() && screenBefore == screenAfter && settingsBefore == settingsAfter &&
+           nameBefore == nameAfter;
+}
+
+DeskModel::DeskModel(QObject *parent) : QObject(parent) {}
+
+const Timer *DeskModel::timer(TimerId id) const
+{
+    const qsizetype i = index_of(id);
+    return i < 0 ? nullptr : &list[i];
+}
+
+qsizetype DeskModel::index_of(TimerId id) const
+{
+    if (id == 0)
+        return -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+TimerId DeskModel::new_id()
+{
+    return ++lastId;
+}
+
+void DeskModel::record(DeskChange change)
+{
+    emit recorded(change);
+    emit modified();
+}
+
+TimerId DeskModel::add_timer(Timer timer)
+{
+    if (timer.id == 0 || index_of(timer.id) >= 0)
+        timer.id = new_id();
+    else
+        lastId = std::max(lastId, timer.id);
+    DeskChange change;
+    change.text = tr("%1 added").arg(shown_name(timer));
+    DeskChange::Step step;
+    step.id = timer.id;
+    step.after = timer;
+    step.indexAfter = list.size();
+    step.screenAfter = screen.size();
+    change.steps.push_back(std::move(step));
+    list.append(std::move(timer));
+    screen.append(list.constLast().id);
+    emit timer_added(list.constLast().id);
+    record(std::move(change));
+    return list.constLast().id;
+}
+
+bool DeskModel::remove_timer(TimerId id, Removal why)
+{
+    return remove_timers({id}, why) == 1;
+}
+
+int DeskModel::remove_timers(const QList<TimerId> &ids, Removal why)
+{
+    DeskChange change;
+    change.loses = true;
+    QString name;
+    for (const TimerId id : ids) {
+        const qsizetype index = index_of(id);
+        if (index < 0)
+            continue;
+        DeskChange::Step step;
+        step.id = id;
+        step.before = list[index];
+        // Taken back, a timer that auto delete took stays.
+        if (why == Removal::AutoDelete)
+            step.before->spared = true;
+        step.indexBefore = index;
+        step.screenBefore = screen.indexOf(id);
+        name = shown_name(list[index]);
+        list.removeAt(index);
+        screen.removeAt(step.screenBefore);
+        change.steps.push_back(std::move(step));
+        emit timer_removed(id, why);
+    }
+    const int count = int(change.steps.size());
+    if (count == 0)
+        return 0;
+    change.text = count == 1 ? tr("%1 deleted").arg(name) : tr("%n timers deleted", nullptr, count);
+    record(std::move(change));
+    return count;
+}
+
+void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &change)
+{
+    DeskChange::Step step;
+    step.id = after.id;
+    step.before = list[index];
+    step.after = after;
+    step.indexBefore = step.indexAfter = index;
+    step.screenBefore = step.screenAfter = screen.indexOf(after.id);
+    change.steps.push_back(std::move(step));
+    list[index] = after;
+    emit timer_changed(after.id);
+}
+
+namespace {
+
+Timer started(Timer t, LocalDateTime now)
+{
+    const countdown::Start s =
+        countdown::start_at(now, t.mode == TimerMode::Duration, t.picker_seconds());
+    t.countdown_start = s.countdown_start;
+    t.target = s.target;
+    if (s.duration_seconds)
+        t.duration_seconds = s.duration_seconds;
+    t.running = true;
+    t.spared = false;
+    return t;
+}
+
+} // namespace
+
+bool DeskModel::start(TimerId id, LocalDateTime now)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0)
+        return false;
+    DeskChange change;
+    change.loses = list[index].running;
+    change.text = (list[index].running ? tr("%1 restarted") : tr("%1 started"))
+                      .arg(shown_name(list[index]));
+    replace_timer(index, started(list[index], now), change);
+    record(std::move(change));
+    return true;
+}
+
+int DeskModel::start_all(LocalDateTime now)
+{
+    if (list.isEmpty())
+        return 0;
+    DeskChange change;
+    int restarted = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        restarted += list[i].running ? 1 : 0;
+        replace_timer(i, started(list[i], now), change);
+    }
+    const int count = int(list.size());
+    change.loses = restarted > 0;
+    if (count == 1)
+        change.text = (restarted ? tr("%1 restarted") : tr("%1 started"))
+                          .arg(shown_name(list.constFirst()));
+    else
+        change.text = restarted ? tr("%n timers restarted", nullptr, count) : tr("%n timers started", nullptr, count);
+    record(std::move(change));
+    return count;
+}
+
+bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || list[index].mode == mode)
+        return false;
+    Timer after = list[index];
+    after.mode = mode;
+    DeskChange change;
+    // A running timer starts afresh in its new mode.
+    change.loses = after.running;
+    if (after.running)
+        after = started(after, now);
+    change.text = (mode == TimerMode::Duration ? tr("%1 counts a duration")
+                                               : tr("%1 counts to a clock time"))
+                      .arg(shown_name(after));
+    replace_timer(index, after, change);
+    record(std::move(change));
+    return true;
+}
+
+bool DeskModel::set_pickers(TimerId id, int hour, int minute, int second)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59)
+        return false;
+    const Timer &before = list[index];
+    if (before.hour == hour && before.minute == minute && before.second == second)
+        return false;
+    Timer after = before;
+    after.hour = hour;
+    after.minute = minute;
+    after.second = second;
+    DeskChange change;
+    change.text = tr("Time of %1 changed").arg(shown_name(after));
+    change.mergeKind = MergePickers;
+    change.mergeId = id;
+    replace_timer(index, after, change);
+    record(std::move(change));
+    return true;
+}
+
+bool DeskModel::rename(TimerId id, const QString &name)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || list[index].name == name)
+        return false;
+    Timer after = list[index];
+    after.name = name;
+    DeskChange change;
+    change.text = tr("Name of %1 changed").arg(shown_name(list[index]));
+    change.mergeKind = MergeName;
+    change.mergeId = id;
+    replace_timer(index, after, change);
+    record(std::move(change));
+    return true;
+}
+
+bool DeskModel::set_timer(TimerId id, Timer timer)
+{
+    const qsizetype index = index_of(id);
+    timer.id = id;
+    if (index < 0 || list[index] == timer)
+        return false;
+    DeskChange change;
+    change.loses = list[index].running;
+    change.text = tr("%1 replaced").arg(shown_name(list[index]));
+    replace_timer(index, timer, change);
+    record(std::move(change));
+    return true;
+}
+
+bool DeskModel::set_project_name(const QString &name)
+{
+    if (name == projectName)
+        return false;
+    DeskChange change;
+    change.text = tr("Project name changed");
+    change.mergeKind = MergeProjectName;
+    change.nameBefore = projectName;
+    change.nameAfter = name;
+    projectName = name;
+    emit project_name_changed();
+    record(std::move(change));
+    return true;
+}
+
+QList<TimerId> DeskModel::sorted_screen_order() const
+{
+    QList<const Timer *> active;
+    QList<TimerId> inactive;
+    for (const Timer &t : list) {
+        if (t.target)
+            active.append(&t);
+        else
+            inactive.append(t.id);
+    }
+    std::stable_sort(active.begin(), active.end(),
+                     [](const Timer *a, const Timer *b) { return *a->target < *b->target; });
+    QList<TimerId> order;
+    order.reserve(list.size());
+    for (const Timer *t : std::as_const(active))
+        order.append(t->id);
+    order.append(inactive);
+    return order;
+}
+
+bool DeskModel::set_settings(const DeskSettings &settings)
+{
+    if (settings == deskSettings)
+        return false;
+    DeskChange change;
+    change.settingsBefore = deskSettings;
+    change.settingsAfter = settings;
+    const DeskSettings &b = deskSettings;
+    const DeskSettings &a = settings;
+    if (a.lock_desk != b.lock_desk)
+        change.text = a.lock_desk ? tr("Desk locked") : tr("Desk unlocked");
+    else if (a.auto_delete != b.auto_delete)
+        change.text = a.auto_delete ? tr("Auto delete turned on") : tr("Auto delete turned off");
+    else if (a.auto_delete_delay != b.auto_delete_delay)
+        change.text = tr("Auto delete delay changed");
+    else if (a.sort_urgent != b.sort_urgent)
+        change.text = a.sort_urgent ? tr("Urgent timers sorted first") : tr("Sorting turned off");
+    else if (a.show_clock != b.show_clock)
+        change.text = a.show_clock ? tr("Clock shown") : tr("Clock hidden");
+    else if (a.timer_mode_shown() != b.timer_mode_shown())
+        change.text = a.timer_mode_shown() ? tr("Timer mode shown") : tr("Timer mode hidden");
+    else
+        change.text = tr("Settings changed");
+    // Turning the sort on sorts the desk once; cards that come later join at the end.
+    const bool sorts = a.sort_urgent && !b.sort_urgent;
+    const DeskSettings before = deskSettings;
+    deskSettings = settings;
+    if (sorts) {
+        QList<TimerId> order = sorted_screen_order();
+        if (order != screen) {
+            change.screenBefore = screen;
+            change.screenAfter = order;
+            screen = std::move(order);
+        }
+    }
+    emit settings_changed(before);
+    if (change.screenAfter)
+        emit screen_order_changed();
+    record(std::move(change));
+    return true;
+}
+
+void DeskModel::load(const timer_set_file::Document &document, LocalDateTime now,
+                     const QString &text)
+{
+    DeskChange change;
+    change.text = text;
+    change.loses = !list.isEmpty();
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        DeskChange::Step step;
+        step.id = list[i].id;
+        step.before = list[i];
+        step.indexBefore = i;
+        step.screenBefore = screen.indexOf(list[i].id);
+        screen.removeAt(step.screenBefore);
+        change.steps.push_back(std::move(step));
+    }
+    list.clear();
+    screen.clear();
+
+    // The file's ids where it gives them; the others get new ones, after
+    // every id of the file.
+    for (const timer_set_file::EventRecord &record : document.events)
+        lastId = std::max(lastId, record.id);
+    list.reserve(qsizetype(document.events.size()));
+    for (const timer_set_file::EventRecord &record : document.events) {
+        Timer t = Timer::from_record(record, now);
+        if (t.id == 0)
+            t.id = new_id();
+        DeskChange::Step step;
+        step.id = t.id;
+        step.after = t;
+        step.indexAfter = list.size();
+        step.screenAfter = screen.size();
+        change.steps.push_back(std::move(step));
+        screen.append(t.id);
+        list.append(std::move(t));
+    }
+
+    DeskSettings settings = document.settings;
+    // The file does not carry whether the mode switches are shown.
+    settings.show_timer_mode = deskSettings.show_timer_mode;
+    const DeskSettings before = deskSettings;
+    if (settings != deskSettings) {
+        change.settingsBefore = deskSettings;
+        change.settingsAfter = settings;
+        deskSettings = settings;
+    }
+    if (document.envName != projectName) {
+        change.nameBefore = projectName;
+        change.nameAfter = document.envName;
+        projectName = document.envName;
+    }
+    emit replaced();
+    if (change.settingsAfter)
+        emit settings_changed(before);
+    if (change.nameAfter)
+        emit project_name_changed();
+    record(std::move(change));
+}
+
+timer_set_file::Document DeskModel::document() const
+{
+    timer_set_file::Document d;
+    d.envName = projectName;
+    d.settings = deskSettings;
+    d.events.reserve(std::size_t(list.size()));
+    for (const Timer &t : list)
+        d.events.push_back(t.record());
+    return d;
+}
+
+std::optional<QByteArray> DeskModel::write(QString *error) const
+{
+    timer_set_file::json events = timer_set_file::json::array();
+    for (const Timer &t : list) {
+        std::optional<timer_set_file::json> record =
+            timer_set_file::event_json(t.record(), t.id, error);
+        if (!record)
+            return std::nullopt;
+        events.push_back(std::move(*record));
+    }
+    return timer_set_file::serialize(
+        timer_set_file::document_json(projectName, std::move(events), deskSettings));
+}
+
+void DeskModel::apply(const DeskChange &change, bool forward)
+{
+    const auto undoStep = [this](const DeskChange::Step &s) {
+        if (s.after) {
+            const qsizetype i = index_of(s.id);
+            if (i >= 0) {
+                list.removeAt(i);
+                screen.removeOne(s.id);
+            }
+        }
+        if (s.before) {
+            list.insert(std::clamp<qsizetype>(s.indexBefore, 0, list.size()), *s.before);
+            screen.insert(std::clamp<qsizetype>(s.screenBefore, 0, screen.size()), s.id);
+            lastId = std::max(lastId, s.id);
+        }
+    };
+    const auto doStep = [this](const DeskChange::Step &s) {
+        if (s.before) {
+            const qsizetype i = index_of(s.id);
+            if (i >= 0) {
+                list.removeAt(i);
+                screen.removeOne(s.id);
+            }
+        }
+        if (s.after) {
+            list.insert(std::clamp<qsizetype>(s.indexAfter, 0, list.size()), *s.after);
+            screen.insert(std::clamp<qsizetype>(s.screenAfter, 0, screen.size()), s.id);
+            lastId = std::max(lastId, s.id);
+        }
+    };
+    if (forward) {
+        for (const DeskChange::Step &s : change.steps)
+            doStep(s);
+    } else {
+        for (auto s = change.steps.rbegin(); s != change.steps.rend(); ++s)
+            undoStep(*s);
+    }
+    const std::optional<QList<TimerId>> &order = forward ? change.screenAfter : change.screenBefore;
+    if (order)
+        screen = *order;
+    const DeskSettings before = deskSettings;
+    if (const auto &s = forward ? change.settingsAfter : change.settingsBefore)
+        deskSettings = *s;
+    const auto &name = forward ? change.nameAfter : change.nameBefore;
+    const bool renamed = name && *name != projectName;
+    if (renamed)
+        projectName = *name;
+    emit replaced();
+    if (before != deskSettings)
+        emit settings_changed(before);
+    if (renamed)
+        emit project_name_changed();
+    emit modified();
+}

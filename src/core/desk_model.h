@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "countdown.h"
+#include "desk_settings.h"
+#include "local_clock.h"
+#include "timer_set_file.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A timer's identity on the desk: unique for the desk, kept across save, open
+// and restart (the file's "id" member carries it). 0 is no timer.
+using TimerId = std::uint64_t;
+
+enum class TimerMode { Target, Duration };
+
+QString mode_name(TimerMode mode);
+TimerMode mode_from_name(const QString &name);
+
+// One timer as a value: what its card shows and what its countdown counts.
+struct Timer {
+    TimerId id = 0;
+    QString name = QStringLiteral("New event");
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    TimerMode mode = TimerMode::Target;
+    std::optional<LocalDateTime> target;
+    std::optional<std::int64_t> duration_seconds;
+    std::optional<LocalDateTime> countdown_start;
+    bool running = false;
+    // Brought back after auto delete took it: auto delete leaves it alone
+    // until it starts again. Not kept in files.
+    bool spared = false;
+
+    std::int64_t picker_seconds() const { return std::int64_t(hour) * 3600 + minute * 60 + second; }
+    // The pickers' texts as a file holds them, "07:05:03".
+    QString time_text() const;
+    // What the countdown reads; the blink flag is the card's own.
+    countdown::Countdown countdown(const DeskSettings &settings, bool blink_state = false) const;
+    // What the timer shows at `now`.
+    countdown::State state_at(const DeskSettings &settings, LocalDateTime now) const;
+    timer_set_file::EventRecord record() const;
+    // A timer from a file's record, taken up at `now`: a running record
+    // counts on toward the same moment.
+    static Timer from_record(const timer_set_file::EventRecord &record, LocalDateTime now);
+
+    bool operator==(const Timer &) const = default;
+};
+
+// One change of the desk as the user sees it, with what it replaced, so it can
+// be taken back and made again. Timer steps are applied in order and taken
+// back in reverse order; their indexes hold at the moment of each step.
+struct DeskChange {
+    struct Step {
+        TimerId id = 0;
+        std::optional<Timer> before; // none: the step adds the timer
+        std::optional<Timer> after;  // none: the step removes it
+        // In the collection and on screen, before and after the step.
+        qsizetype indexBefore = -1;
+        qsizetype screenBefore = -1;
+        qsizetype indexAfter = -1;
+        qsizetype screenAfter = -1;
+    };
+    // What the undo offers: "Pasta deleted", "3 timers restarted".
+    QString text;
+    std::vector<Step> steps;
+    std::optional<QList<TimerId>> screenBefore;
+    std::optional<QList<TimerId>> screenAfter;
+    std::optional<DeskSettings> settingsBefore;
+    std::optional<DeskSettings> settingsAfter;
+    std::optional<QString> nameBefore;
+    std::optional<QString> nameAfter;
+    // Edits of one field of one timer (or of the project name) in a row
+    // merge into one change; 0 never merges.
+    int mergeKind = 0;
+    TimerId mergeId = 0;
+    // Whether a timer's loss is in it (a deletion, a restart, a replaced desk):
+    // the desk offers to take such a change back at once.
+    bool loses = false;
+
+    bool empty() const;
+};
+
+// The desk without widgets: the timers in the order they were made, the order
+// they are shown in, the desk settings and the project name, and every
+// operation the program offers on them. Each operation that changes something
+// announces what changed, records one DeskChange and emits one modified();
+// cards, the drawer, the kept desk, scripts and the undo history all follow
+// from these signals, whoever made the change.
+class DeskModel : public QObject {
+    Q_OBJECT
+
+public:
+    // Merge kinds of DeskChange.
+    enum Merge { NoMerge = 0, MergeName = 1, MergePickers = 2, MergeProjectName = 3 };
+    // Why a timer leaves the desk.
+    enum class Removal { ByUser, AutoDelete };
+
+    explicit DeskModel(QObject *parent = nullptr);
+
+    const QList<Timer> &timers() const { return list; }
+    // The ids in the order the desk shows them (sorting moves only these).
+    const QList<TimerId> &screen_order() const { return screen; }
+    const Timer *timer(TimerId id) const;
+    qsizetype index_of(TimerId id) const;
+    const DeskSettings &settings() const { return deskSettings; }
+    const QString &project_name() const { return projectName; }
+    qsizetype size() const { return list.size(); }
+
+    // The operations. Each returns early, changing and emitting nothing, when
+    // it would change nothing or names no timer on the desk.
+    TimerId add_timer(Timer timer = {});
+    bool remove_timer(TimerId id, Removal why = Removal::ByUser);
+    // Several at once, as one change (the timers that one tick deletes).
+    int remove_timers(const QList<TimerId> &ids, Removal why);
+    bool start(TimerId id, LocalDateTime now);
+    int start_all(LocalDateTime now);
+    bool set_mode(TimerId id, TimerMode mode, LocalDateTime now);
+    bool set_pickers(TimerId id, int hour, int minute, int second);
+    bool rename(TimerId id, const QString &name);
+    bool set_project_name(const QString &name);
+    // Gives timer `id` another setup as a whole (its id stays).
+    bool set_timer(TimerId id, Timer timer);
+    bool set_settings(const DeskSettings &settings);
+    // Replaces the whole desk by a document's: its name, settings and timers
+    // (the settings the file does not carry stay). `text` names the change
+    // ("Desk replaced by kitchen.json").
+    void load(const timer_set_file::Document &document, LocalDateTime now, const QString &text);
+    // The desk as a file holds it, timers in collection order.
+    timer_set_file::Document document() const;
+    // The desk as a timer set file's bytes; empty, with the reason in *error,
+    // when a target cannot be written.
+    std::optional<QByteArray> write(QString *error = nullptr) const;
+
+    // Takes a recorded change back (undo) or makes it again (redo).
+    void apply(const DeskChange &change, bool forward);
+
+signals:
+    void timer_added(TimerId id);
+    void timer_removed(TimerId id, DeskModel::Removal why);
+    void timer_changed(TimerId id);
+    void screen_order_changed();
+    void settings_changed(const DeskSettings &before);
+    void project_name_changed();
+    // Many timers changed at once (a file opened, a change taken back): the
+    // views take the whole desk again.
+    void replaced();
+    // A change was made through an operation (not through apply()).
+    void recorded(const DeskChange &change);
+    // Once per change the user can see, whoever made it.
+    void modified();
+
+private:
+    TimerId new_id();
+    void record(DeskChange change);
+    void replace_timer(qsizetype index, const Timer &after, DeskChange &change);
+    QList<TimerId> sorted_screen_order() const;
+
+    QList<Timer> list;
+    QList<TimerId> screen;
+    DeskSettings deskSettings;
+    QString projectName = QStringLiteral("PROJECT NAME");
+    TimerId lastId = 0;
+};

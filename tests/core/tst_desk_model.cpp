@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk_model.h"
+#include "local_clock.h"
+#include "timer_set_file.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using namespace std::chrono;
+
+namespace {
+
+const LocalDateTime morning = local_clock::make(2024, 5, 1, 10, 0, 0, 400'000);
+
+// A desk as a user leaves it mid-morning: Pasta counting five minutes with
+// 121 seconds left, Tea set to three minutes but never started, Meeting
+// counting to 11:00 on the wall clock, and a project name.
+struct Fixture {
+    DeskModel desk;
+    TimerId pasta = 0;
+    TimerId tea = 0;
+    TimerId meeting = 0;
+    std::vector<DeskChange> changes;
+
+    Fixture()
+    {
+        Timer p;
+        p.name = QStringLiteral("Pasta");
+        p.minute = 5;
+        p.mode = TimerMode::Duration;
+        pasta = desk.add_timer(p);
+        desk.start(pasta, morning - minutes(3));
+        Timer t;
+        t.name = QStringLiteral("Tea");
+        t.minute = 3;
+        tea = desk.add_timer(t);
+        Timer m;
+        m.name = QStringLiteral("Meeting");
+        m.hour = 11;
+        meeting = desk.add_timer(m);
+        desk.start(meeting, morning - minutes(1));
+        desk.set_project_name(QStringLiteral("Kitchen"));
+        QObject::connect(&desk, &DeskModel::recorded, &desk,
+                         [this](const DeskChange &c) { changes.push_back(c); });
+    }
+
+    QByteArray written() const { return desk.write().value_or(QByteArray("unwritable")); }
+
+    std::int64_t seconds_left(TimerId id, LocalDateTime now) const
+    {
+        return desk.timer(id)->state_at(desk.settings(), now).seconds_left;
+    }
+};
+
+using Command = std::function<void(Fixture &, LocalDateTime)>;
+
+struct Row {
+    const char *name;
+    Command command;
+    const char *text;
+};
+
+// Every operation the program offers, each made 90 seconds after the fixture's morning.
+const std::vector<Row> &commands()
+{
+    static const std::vector<Row> rows = {
+        {"add a timer", [](Fixture &f, LocalDateTime) { f.desk.add_timer(); }, "New event added"},
+        {"delete a running timer",
+         [](Fixture &f, LocalDateTime) { f.desk.remove_timer(f.pasta); }, "Pasta deleted"},
+        {"auto delete takes two timers in one tick",
+         [](Fixture &f, LocalDateTime) {
+             f.desk.remove_timers({f.pasta, f.meeting}, DeskModel::Removal::AutoDelete);
+         },
+         "2 timers deleted"},
+        {"restart a running timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.pasta, now); },
+         "Pasta restarted"},
+        {"start a stopped timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.tea, now); },
+         "Tea started"},
+        {"the mode switch restarts a running timer",
+         [](Fixture &f, LocalDateTime now) { f.desk.set_mode(f.pasta, TimerMode::Target, now); },
+         "Pasta counts to a clock time"},
+        {"start all restarts the running ones",
+         [](Fixture &f, LocalDateTime now) { f.desk.start_all(now); }, "3 timers restarted"},
+        {"rename", [](Fixture &f, LocalDateTime) { f.desk.rename(f.tea, QStringLiteral("Green tea")); },
+         "Name of Tea changed"},
+        {"pickers", [](Fixture &f, LocalDateTime) { f.desk.set_pickers(f.tea, 0, 4, 30); },
+         "Time of Tea changed"},
+        {"project name",
+         [](Fixture &f, LocalDateTime) { f.desk.set_project_name(QStringLiteral("Office")); },
+         "Project name changed"},
+        {"lock the desk",
+         [](Fixture &f, LocalDateTime) {
+             DeskSettings s = f.desk.settings();
+             s.lock_desk = true;
+             f.desk.set_settings(s);
+         },
+         "Desk locked"},
+        {"auto delete on",
+         [](Fixture &f, LocalDateTime) {
+             DeskSettings s = f.desk.settings();
+             s.auto_delete = true;
+             f.desk.set_settings(s);
+         },
+         "Auto delete turned on"},
+        {"auto delete delay",
+         [](Fixture &f, LocalDateTime) {
+             DeskSettings s = f.desk.settings();
+             s.auto_delete_delay = 42;
+             f.desk.set_settings(s);
+         },
+         "Auto delete delay changed"},
+        {"sort urgent first moves the screen order",
+         [](Fixture &f, LocalDateTime) {
+             DeskSettings s = f.desk.settings();
+             s.sort_urgent = true;
+             f.desk.set_settings(s);
+         },
+         "Urgent timers sorted first"},
+        {"hide the clock",
+         [](Fixture &f, LocalDateTime) {
+             DeskSettings s = f.desk.settings();
+             s.show_clock = false;
+             f.desk.set_settings(s);
+         },
+         "Clock hidden"},
+        {"open a file over the desk",
+         [](Fixture &f, LocalDateTime now) {
+             timer_set_file::Document d;
+             d.envName = QStringLiteral("Garden");
+             timer_set_file::EventRecord r;
+             r.name = QStringLiteral("Water");
+             r.time = QStringLiteral("00:20:00");
+             d.events.push_back(r);
+             d.settings.lock_desk = true;
+             f.desk.load(d, now, QStringLiteral("Desk replaced by garden.json"));
+         },
+         "Desk replaced by garden.json"},
+    };
+    return rows;
+}
+
+} // namespace
+
+// The desk model: its operations, what they announce, and the way back from each.
+class TestDeskModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { local_clock::set_source([] { return morning; }); }
+    void cleanup() { local_clock::set_source({}); }
+
+    void everyChangeCanBeTakenBackAndMadeAgain_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(commands().size()); ++i)
+            QTest::newRow(commands()[std::size_t(i)].name) << i;
+    }
+
+    void everyChangeCanBeTakenBackAndMadeAgain()
+    {
+        QFETCH(int, row);
+        const Row &r = commands()[std::size_t(row)];
+        Fixture f;
+        const QByteArray before = f.written();
+        const LocalDateTime later = morning + seconds(90);
+        QSignalSpy modified(&f.desk, &DeskModel::modified);
+        r.command(f, later);
+        QCOMPARE(modified.count(), 1);
+        QCOMPARE(int(f.changes.size()), 1);
+        QCOMPARE(f.changes.front().text, QString::fromUtf8(r.text));
+        const QByteArray after = f.written();
+        QVERIFY(after != before || f.changes.front().screenAfter);
+        const QList<TimerId> screenAfter = f.desk.screen_order();
+
+        f.desk.apply(f.changes.front(), false);
+        QCOMPARE(f.written(), before);
+        QCOMPARE(f.desk.screen_order(), (QList<TimerId>{f.pasta, f.tea, f.meeting}));
+        // The countdowns are the old ones, toward the same end: the time
+        // that passed meanwhile is counted.
+        QCOMPARE(f.seconds_left(f.pasta, later), 121 - 90);
+        QCOMPARE(f.seconds_left(f.meeting, later), 60 * 60 - 90);
+
+        f.desk.apply(f.changes.front(), true);
+        QCOMPARE(f.written(), after);
+        QCOMPARE(f.desk.screen_order(), screenAfter);
+        QCOMPARE(modified.count(), 3);
+        QCOMPARE(int(f.changes.size()), 1); // taking back records nothing new
+    }
+
+    void whatLosesSomethingSaysSo_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("loses");
+        const QList<std::pair<const char *, bool>> expected = {
+            {"add a timer", false},
+            {"delete a running timer", true},
+            {"restart a running timer", true},
+            {"start a stopped timer", false},
+            {"the mode switch restarts a running timer", true},
+            {"start all restarts the running ones", true},
+            {"rename", false},
+            {"open a file over the desk", true},
+        };
+        for (const auto &[name, loses] : expected) {
+            int row = 0;
+            while (QByteArray(commands()[std::size_t(row)].name) != name)
+                ++row;
+            QTest::newRow(name) << row << loses;
+        }
+    }
+
+    void whatLosesSomethingSaysSo()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, loses);
+        Fixture f;
+        commands()[std::size_t(row)].command(f, morning + seconds(90));
+        QCOMPARE(f.changes.front().loses, loses);
+    }
+
+    void operationsThatChangeNothingAnnounceNothing()
+    {
+        Fixture f;
+        QSignalSpy modified(&f.desk, &DeskModel::modified);
+        QVERIFY(!f.desk.rename(f.tea, QStringLiteral("Tea")));
+        QVERIFY(!f.desk.set_pickers(f.tea, 0, 3, 0));
+        QVERIFY(!f.desk.set_pickers(f.tea, 24, 0, 0));
+        QVERIFY(!f.desk.set_mode(f.pasta, TimerMode::Duration, morning));
+        QVERIFY(!f.desk.set_settings(f.desk.settings()));
+        QVERIFY(!f.desk.set_project_name(QStringLiteral("Kitchen")));
+        QVERIFY(!f.desk.remove_timer(12345));
+        QVERIFY(!f.desk.start(12345, morning));
+        QCOMPARE(modified.count(), 0);
+        QVERIFY(f.changes.empty());
+    }
+
+    // The ids are what a script holds on to: the same timer keeps its id
+    // through a save and an open, and no two timers share one.
+    void idsOutliveSaveAndOpen()
+    {
+        Fixture f;
+        QString error;
+        const std::optional<timer_set_file::Document> read =
+            timer_set_file::read(f.written(), &error);
+        QVERIFY2(read, qPrintable(error));
+        DeskModel other;
+        other.load(*read, morning, QString());
+        QCOMPARE(other.document(), f.desk.document());
+        QList<TimerId> ids;
+        for (const Timer &t : other.timers())
+            ids.append(t.id);
+        QCOMPARE(ids, (QList<TimerId>{f.pasta, f.tea, f.meeting}));
+        // A timer added after opening gets an id no timer of the file has.
+        const TimerId added = other.add_timer();
+        QVERIFY(!ids.contains(added));
+    }
+
+    void idsAFileDoesNotGiveAreMadeUnique_data()
+    {
+        QTest::addColumn<QByteArray>("events");
+        QTest::addColumn<QList<TimerId>>("kept");
+        QTest::newRow("no ids") << QByteArray(R"([{"name": "a"}, {"name": "b"}])")
+                                << QList<TimerId>{};
+        QTest::newRow("a repeated id is kept once")
+            << QByteArray(R"([{"id": "7", "name": "a"}, {"id": "7", "name": "b"}])")
+            << QList<TimerId>{7};
+        QTest::newRow("numbers, text and nonsense")
+            << QByteArray(R"([{"id": 9}, {"id": "x1"}, {"id": "0"}, {"id": -3}, {"id": "012"}])")
+            << QList<TimerId>{9};
+    }
+
+    void idsAFileDoesNotGiveAreMadeUnique()
+    {
+        QFETCH(QByteArray, events);
+        QFETCH(QList<TimerId>, kept);
+        const std::optional<timer_set_file::Document> read =
+            timer_set_file::read(R"({"version": "1.0", "events": )" + events + "}");
+        QVERIFY(read);
+        DeskModel desk;
+        desk.load(*read, morning, QString());
+        QList<TimerId> ids;
+        for (const Timer &t : desk.timers()) {
+            QVERIFY(t.id != 0);
+            QVERIFY(!ids.contains(t.id));
+            ids.append(t.id);
+        }
+        for (const TimerId id : kept)
+            QVERIFY(ids.contains(id));
+    }
+
+    void sortingMovesOnlyTheScreenOrder()
+    {
+        Fixture f;
+        DeskSettings s = f.desk.settings();
+        s.sort_urgent = true;
+        f.desk.set_settings(s);
+        // Pasta ends at 10:02, Meeting at 11:00, Tea has no target.
+        QCOMPARE(f.desk.screen_order(), (QList<TimerId>{f.pasta, f.meeting, f.tea}));
+        QCOMPARE(f.desk.timers().at(1).id, f.tea);
+        // A timer added while the sort is on goes to the end.
+        const TimerId added = f.desk.add_timer();
+        QCOMPARE(f.desk.screen_order().constLast(), added);
+        // Deleting takes the timer out of both orders.
+        f.desk.remove_timer(f.meeting);
+        QCOMPARE(f.desk.screen_order(), (QList<TimerId>{f.pasta, f.tea, added}));
+        QCOMPARE(f.desk.index_of(f.meeting), -1);
+    }
+
+    // Auto delete would take a timer back at once that has been in overtime
+    // past its delay; brought back, it stays until it starts again.
+    void aTimerBroughtBackFromAutoDeleteStays()
+    {
+        Fixture f;
+        DeskSettings s = f.desk.settings();
+        s.auto_delete = true;
+        s.auto_delete_delay = 5;
+        f.desk.set_settings(s);
+        const LocalDateTime late = morning + minutes(3);
+        QVERIFY(f.desk.timer(f.pasta)->state_at(f.desk.settings(), late).request_removal);
+        f.desk.remove_timers({f.pasta}, DeskModel::Removal::AutoDelete);
+        f.desk.apply(f.changes.back(), false);
+        QVERIFY(!f.desk.timer(f.pasta)->state_at(f.desk.settings(), late).request_removal);
+        f.desk.start(f.pasta, late);
+        QVERIFY(f.desk.timer(f.pasta)->state_at(f.desk.settings(), late + minutes(6))
+                    .request_removal);
+    }
+
+    // A file holds the running state: a running timer read back counts on
+    // toward the same moment, a stopped one keeps its pickers.
+    void theDocumentReadsBackAsTheSameDesk()
+    {
+        Fixture f;
+        const std::optional<timer_set_file::Document> read = timer_set_file::read(f.written());
+        QVERIFY(read);
+        DeskModel other;
+        other.load(*read, morning + seconds(30), QString());
+        QCOMPARE(other.project_name(), QStringLiteral("Kitchen"));
+        const Timer *pasta = other.timer(f.pasta);
+        QVERIFY(pasta && pasta->running);
+        QCOMPARE(pasta->state_at(other.settings(), morning + seconds(30)).seconds_left, 91);
+        const Timer *tea = other.timer(f.tea);
+        QVERIFY(tea && !tea->running);
+        QCOMPARE(tea->minute, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeskModel)
+#include "tst_desk_model.moc"
