@@ -363,7 +363,8 @@ void TestTimerWidget::set_mode()
 
     QCOMPARE(card.mode, QStringLiteral("duration"));
     QCOMPARE(card.running, running);
-    QCOMPARE(card.modeSwitch->mode, QStringLiteral("target")); // the switch keeps its own copy
+    // The switch shows the timer's mode, whoever changed it.
+    QCOMPARE(card.modeSwitch->mode, QStringLiteral("duration"));
     if (!running) {
         QVERIFY(!card.target && !card.countdown_start && !card.duration_seconds);
         QCOMPARE(card.counter->text(), QStringLiteral("--:--:--"));

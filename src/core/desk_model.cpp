@@ -130,6 +130,8 @@ void DeskModel::record(DeskChange change)
 
 TimerId DeskModel::add_timer(Timer timer)
 {
+    if (full())
+        return 0;
     if (timer.id == 0 || index_of(timer.id) >= 0)
         timer.id = new_id();
     else

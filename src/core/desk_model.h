@@ -117,7 +117,11 @@ public:
 
     // The operations. Each returns early, changing and emitting nothing, when
     // it would change nothing or names no timer on the desk.
+    // 0 when the desk holds as many timers as a file can (full()).
     TimerId add_timer(Timer timer = {});
+    // The desk holds as many timers as a timer set file takes: one more
+    // would make a file that no reader takes back.
+    bool full() const { return list.size() >= timer_set_file::max_events; }
     bool remove_timer(TimerId id, Removal why = Removal::ByUser);
     // Several at once, as one change (the timers that one tick deletes).
     int remove_timers(const QList<TimerId> &ids, Removal why);

@@ -505,7 +505,7 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     modeSwitch->setContentsMargins(0, 0, 0, 0);
     connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
-    connect(name, &QLineEdit::textEdited, this,
+    connect(name, &QLineEdit::textChanged, this,
             [this](const QString &text) { desk->rename(timerId, text); });
     for (QComboBox *picker : {hourCombo, minuteCombo, secondCombo})
         connect(picker, &QComboBox::currentIndexChanged, this, [this] {
@@ -726,7 +726,9 @@ void TimerWidget::set_locked(bool locked)
 
 void TimerWidget::set_mode(const QString &newMode)
 {
-    desk->set_mode(timerId, mode_from_name(newMode), local_clock::now());
+    const LocalDateTime now = local_clock::now();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    desk->set_mode(timerId, mode_from_name(newMode), now);
 }
 
 QString TimerWidget::format_clock(std::int64_t seconds)
@@ -758,7 +760,9 @@ countdown::Countdown TimerWidget::countdown_now() const
 
 void TimerWidget::start()
 {
-    desk->start(timerId, local_clock::now());
+    const LocalDateTime now = local_clock::now();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    desk->start(timerId, now);
 }
 
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
@@ -816,9 +820,17 @@ timer_set_file::json TimerWidget::to_event_data() const
 
 void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
 {
-    Timer t = Timer::from_record(record, local_clock::now());
+    const LocalDateTime now = local_clock::now();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    Timer t = Timer::from_record(record, now);
     t.id = timerId;
-    desk->set_timer(timerId, t);
+    if (!desk->set_timer(timerId, t)) {
+        // The same timer already: shown afresh all the same.
+        if (const Timer *same = desk->timer(timerId))
+            show_timer(*same);
+    }
+    // Shows at once what every tick shows from now on.
+    update(now, local_clock::current_second(now));
 }
 
 void TimerWidget::show_timer(const Timer &t)
@@ -855,21 +867,22 @@ void TimerWidget::show_timer(const Timer &t)
     running = t.running;
     blink_state = false;
 
-    const LocalDateTime now = local_clock::now();
+    // The clock as the operation that changed the timer read it, so one
+    // action reads it once.
+    const LocalDateTime now = clockReading.value_or(local_clock::now());
     if (running && target) {
         // A countdown that ran out already (a desk read back, a change taken
-        // back) is not announced again: the card shows its overtime.
+        // back) is not announced again: the card shows its overtime. The
+        // next tick shows the new countdown.
         timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
         emit started(this);
+        return;
     }
     const countdown::State state =
         countdown::state_at(countdown_now(), now, local_clock::current_second(now));
-    // A state that is not styled leaves the look as it is, which for a card
-    // that showed another countdown is not a new card's.
-    if (!state.styled()) {
-        borderColor = initialBorder;
-        wear_look(false);
-        set_counter_look(initialCounter, counterSize);
-    }
+    // A stopped card shows its preview; the running look goes.
+    borderColor = initialBorder;
+    wear_look(false);
+    set_counter_look(initialCounter, counterSize);
     show_state(state);
 }

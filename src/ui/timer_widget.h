@@ -141,4 +141,6 @@ private:
     TimerId timerId = 0;
     // True while show_timer() moves the pickers: not the user's edit.
     bool showing = false;
+    // The clock as read by the card's own action that is under way.
+    std::optional<LocalDateTime> clockReading;
 };
