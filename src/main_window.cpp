@@ -278,7 +278,7 @@ QPushButton:hover {
     connect(desk, &DeskModel::settings_changed, this, &MainWindow::_settings_changed);
     connect(desk, &DeskModel::project_name_changed, this, &MainWindow::_project_name_changed);
     connect(desk, &DeskModel::replaced, this, &MainWindow::_replaced);
-    connect(projectName, &QLineEdit::textEdited, desk,
+    connect(projectName, &QLineEdit::textChanged, desk,
             [this](const QString &text) { desk->set_project_name(text); });
 
     make_actions();
@@ -291,15 +291,19 @@ void MainWindow::update_time_engine()
 {
     const LocalDateTime now = local_clock::now();
     const LocalDateTime second = local_clock::current_second(now);
-    // A card asks for its removal inside its update (auto delete); the cards
-    // that ask in this tick leave together after it, as one change.
+    // A card may ask for its removal inside its update (auto delete), which
+    // takes it out of timers at once; walk a copy and skip cards that left
+    // the desk meanwhile. The cards that leave in one tick are one change.
+    const QList<TimerWidget *> walk = timers;
+    const std::uint64_t removalsBefore = removals;
     {
-        const QScopedValueRollback<bool> ticking(inTick, true);
-        for (TimerWidget *card : std::as_const(timers))
+        const QScopedValueRollback<std::uint64_t> ticking(tickGroup, ++ticks);
+        for (TimerWidget *card : walk) {
+            if (removals != removalsBefore && !timers.contains(card))
+                continue;
             card->update(now, second);
+        }
     }
-    if (!autoDeleted.isEmpty())
-        desk->remove_timers(std::exchange(autoDeleted, {}), DeskModel::Removal::AutoDelete);
     update_clock(now);
     emit ticked(now);
 }
@@ -365,12 +369,10 @@ void MainWindow::remove_timer(QObject *object)
     auto *card = qobject_cast<TimerWidget *>(object);
     if (!card || !cards.contains(card->timer_id()))
         return;
-    if (inTick) {
-        if (!autoDeleted.contains(card->timer_id()))
-            autoDeleted.append(card->timer_id());
-        return;
-    }
-    desk->remove_timer(card->timer_id());
+    if (tickGroup != 0)
+        desk->remove_timer(card->timer_id(), DeskModel::Removal::AutoDelete, tickGroup);
+    else
+        desk->remove_timer(card->timer_id());
 }
 
 void MainWindow::_timer_added(TimerId id)
@@ -428,8 +430,9 @@ void MainWindow::_replaced()
         timers.removeOne(card);
         ++removals;
         timerArea->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+        // A whole desk changes from the drawer, a file, an undo or start-up,
+        // never inside a card's own code: the card can go at once.
+        delete card;
     }
 
     QList<const Timer *> fresh;
@@ -685,7 +688,7 @@ void MainWindow::make_actions()
     startAllAction = action(tr("Start ALL timers"), tr("Start all timers"),
                             desk_keys::start_all(), [this] { start_all_timers(); });
     lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
-                        [this] { _lock_changed(!settings.lock_desk); });
+                        [this] { settingsMenu->lockCheck->toggle(); });
     lockAction->setCheckable(true);
     drawerAction = action(tr("Settings"), tr("Settings"), {desk_keys::drawer()}, [this] {
         const bool opening = !settingsMenu->is_open;

@@ -160,8 +160,10 @@ private:
     void make_actions();
 
     QHash<TimerId, TimerWidget *> cards;
-    // The timers that auto delete takes in the present tick, taken as one change after it.
-    QList<TimerId> autoDeleted;
+    // Counts ticks; while a tick updates the cards, the removals it causes
+    // (auto delete) are one change of group tickGroup.
+    std::uint64_t ticks = 0;
+    std::uint64_t tickGroup = 0;
     // The focus was in a card that just left the desk.
     bool focusInLeavingCard = false;
 
@@ -177,8 +179,6 @@ private:
     QList<QWidget *> tab_order() const;
 
     void place_undo_bar();
-    // True while the tick updates the cards: a card that asks for its
-    // removal then does so by auto delete.
-    bool inTick = false;
+
     PickerWheel *pickerWheel = nullptr;
 };

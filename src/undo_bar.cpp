@@ -59,6 +59,7 @@ void UndoBar::offer(const QString &text)
 {
     message->setText(text);
     setAccessibleName(text);
+    undoButton->setAccessibleName(tr("Undo %1").arg(text));
     show();
     raise();
     lifetime->start();

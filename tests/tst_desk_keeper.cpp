@@ -62,6 +62,8 @@ private slots:
     void fileOpenedOverTheDeskIsAChange_data();
     void fileOpenedOverTheDeskIsAChange();
     void quitKeepsWhatTheDelayHasNotYet();
+    void changesByCodeAloneAreKept_data();
+    void changesByCodeAloneAreKept();
     void restartGivesBackTheDesk();
     void unreadableKeptDeskIsSetAside_data();
     void unreadableKeptDeskIsSetAside();
@@ -234,13 +236,62 @@ void TestDeskKeeper::quitKeepsWhatTheDelayHasNotYet()
     MainWindow w;
     DeskKeeper keeper(&w, keptPath());
     QSignalSpy kept(&keeper, &DeskKeeper::kept);
-    // A change with no input behind it (it reaches the keeper only at quit).
+    // A change made by code alone, with no input behind it, is kept as one
+    // made by hand: within the delay, or at quit when that comes first.
     w.projectName->setText(QStringLiteral("Last second"));
-    QVERIFY(!keeper.delay->isActive());
+    QVERIFY(keeper.delay->isActive());
     QVERIFY(keeper.keep_now());
     QCOMPARE(kept.count(), 1);
     QCOMPARE(contents(keptPath()), *w.timers_document());
     QVERIFY(keeper.keep_now());
+    QCOMPARE(kept.count(), 1);
+}
+
+void TestDeskKeeper::changesByCodeAloneAreKept_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("a timer added by the model") << 0;
+    QTest::newRow("a timer started by the model") << 1;
+    QTest::newRow("a setting changed by the model") << 2;
+    QTest::newRow("auto delete in the tick") << 3;
+}
+
+void TestDeskKeeper::changesByCodeAloneAreKept()
+{
+    QFETCH(int, change);
+    MainWindow w;
+    w.timer->stop();
+    const TimerId id = w.desk->add_timer();
+    DeskKeeper keeper(&w, keptPath());
+    QVERIFY(keeper.keep_now());
+    DeskSettings s = w.desk->settings();
+    switch (change) {
+    case 0:
+        w.desk->add_timer();
+        break;
+    case 1:
+        w.desk->start(id, local_clock::now());
+        break;
+    case 2:
+        s.lock_desk = true;
+        w.desk->set_settings(s);
+        break;
+    case 3:
+        s.auto_delete = true;
+        s.auto_delete_delay = 0;
+        w.desk->set_settings(s);
+        QVERIFY(keeper.keep_now());
+        w.desk->set_mode(id, TimerMode::Duration, local_clock::now());
+        w.desk->start(id, local_clock::now() - std::chrono::seconds(5));
+        QVERIFY(keeper.keep_now());
+        w.update_time_engine();
+        QVERIFY(w.timers.isEmpty());
+        break;
+    }
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    QVERIFY(keeper.delay->isActive());
+    QVERIFY(contents(keptPath()) != *w.timers_document());
+    QTRY_COMPARE_WITH_TIMEOUT(contents(keptPath()), *w.timers_document(), 1500);
     QCOMPARE(kept.count(), 1);
 }
 

@@ -115,7 +115,7 @@ void TestDeskScreenReader::undo_bar_says_what_was_deleted()
     QVERIFY(message && button);
     QVERIFY(message->text(QAccessible::Name).contains(QStringLiteral("Tea")));
     QCOMPARE(button->role(), QAccessible::Button);
-    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Undo delete"));
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Undo Tea deleted"));
     QVERIFY(button->state().focusable);
 }
 

@@ -57,9 +57,9 @@ private slots:
     void brings_back_the_card_at_its_place_data();
     void brings_back_the_card_at_its_place();
     void brings_back_mode_and_running_state();
-    void only_the_last_deletion_comes_back();
-    void a_deletion_does_not_come_back_into_an_opened_desk();
-    void auto_delete_stays_final();
+    void deletions_come_back_one_by_one();
+    void an_opened_file_is_taken_back_first();
+    void auto_delete_can_be_taken_back();
     void keyboard_deletion_offers_undo_to_the_keyboard();
     void bar_goes_after_its_time_unless_pointed_at();
 
@@ -133,10 +133,11 @@ void TestUndoDelete::brings_back_the_card_at_its_place()
     QTest::mouseClick(back->deleteButton, Qt::LeftButton);
     QCOMPARE(names(window->timers), (QStringList{"Tea", "Laundry"}));
 
-    // Nothing more to bring back after that one.
+    // Back again, and away again by redo.
     QVERIFY(window->undo_remove());
-    QVERIFY(!window->undo_remove());
-    QCOMPARE(window->timers.size(), 3);
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+    window->redoAction->trigger();
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Laundry"}));
 }
 
 void TestUndoDelete::brings_back_mode_and_running_state()
@@ -163,7 +164,7 @@ void TestUndoDelete::brings_back_mode_and_running_state()
     QCOMPARE(back->counter->text(), counting);
 }
 
-void TestUndoDelete::only_the_last_deletion_comes_back()
+void TestUndoDelete::deletions_come_back_one_by_one()
 {
     QTest::mouseClick(window->timers.at(0)->deleteButton, Qt::LeftButton);
     QTest::mouseClick(window->timers.at(1)->deleteButton, Qt::LeftButton);
@@ -172,10 +173,12 @@ void TestUndoDelete::only_the_last_deletion_comes_back()
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
 }
 
-void TestUndoDelete::a_deletion_does_not_come_back_into_an_opened_desk()
+void TestUndoDelete::an_opened_file_is_taken_back_first()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("other.json"));
@@ -186,29 +189,41 @@ void TestUndoDelete::a_deletion_does_not_come_back_into_an_opened_desk()
         QVERIFY(other.save_timers_to(path));
     }
     QTest::mouseClick(window->timers.at(0)->deleteButton, Qt::LeftButton);
-    QVERIFY(window->undoBar->isVisible());
     QVERIFY(window->load_timers_from(path));
-    QVERIFY(!window->undoBar->isVisible());
-    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QVERIFY(!window->undo_remove());
     QCOMPARE(names(window->timers), (QStringList{"Other"}));
+    QVERIFY(window->undoBar->isVisible());
+    QCOMPARE(window->undoBar->message->text(), QStringLiteral("Desk replaced by other.json"));
+
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
 }
 
-void TestUndoDelete::auto_delete_stays_final()
+void TestUndoDelete::auto_delete_can_be_taken_back()
 {
     window->settingsMenu->autoDeleteCheck->setChecked(true);
     window->settingsMenu->autoDeleteSlider->setValue(0);
     TimerWidget *tea = window->timers.first();
+    TimerWidget *bread = window->timers.at(1);
     set_pickers(tea, 9, 5, 10);
+    set_pickers(bread, 9, 5, 11);
     tea->start();
+    bread->start();
     now += seconds(5);
     window->update_time_engine();
-    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
-    QVERIFY(!window->undoBar->isVisible());
+    // Both ran out in the tick and left in it, as one change.
+    QCOMPARE(names(window->timers), (QStringList{"Laundry"}));
+    QVERIFY(window->undoBar->isVisible());
+    QCOMPARE(window->undoBar->message->text(), QStringLiteral("2 timers deleted"));
 
-    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QVERIFY(!window->undo_remove());
-    QCOMPARE(names(window->timers), (QStringList{"Bread", "Laundry"}));
+    QVERIFY(window->undo_remove());
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+    // Brought back, they stay, in overtime, until started again.
+    now += seconds(5);
+    window->update_time_engine();
+    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
+    QVERIFY(window->timers.first()->counter->text().endsWith(QStringLiteral("OVERTIME")));
 }
 
 void TestUndoDelete::keyboard_deletion_offers_undo_to_the_keyboard()

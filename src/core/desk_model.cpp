@@ -151,14 +151,18 @@ TimerId DeskModel::add_timer(Timer timer)
     return list.constLast().id;
 }
 
-bool DeskModel::remove_timer(TimerId id, Removal why)
+bool DeskModel::remove_timer(TimerId id, Removal why, std::uint64_t group)
 {
-    return remove_timers({id}, why) == 1;
+    return remove_timers({id}, why, group) == 1;
 }
 
-int DeskModel::remove_timers(const QList<TimerId> &ids, Removal why)
+int DeskModel::remove_timers(const QList<TimerId> &ids, Removal why, std::uint64_t group)
 {
     DeskChange change;
+    if (group != 0) {
+        change.mergeKind = MergeGroup;
+        change.mergeId = group;
+    }
     change.loses = true;
     QString name;
     for (const TimerId id : ids) {

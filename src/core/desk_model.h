@@ -100,7 +100,8 @@ class DeskModel : public QObject {
 
 public:
     // Merge kinds of DeskChange.
-    enum Merge { NoMerge = 0, MergeName = 1, MergePickers = 2, MergeProjectName = 3 };
+    // MergeGroup joins the steps of changes made together (the removals of one tick).
+    enum Merge { NoMerge = 0, MergeName = 1, MergePickers = 2, MergeProjectName = 3, MergeGroup = 4 };
     // Why a timer leaves the desk.
     enum class Removal { ByUser, AutoDelete };
 
@@ -122,9 +123,10 @@ public:
     // The desk holds as many timers as a timer set file takes: one more
     // would make a file that no reader takes back.
     bool full() const { return list.size() >= timer_set_file::max_events; }
-    bool remove_timer(TimerId id, Removal why = Removal::ByUser);
+    // A `group` other than 0 joins the removal to the changes before it of the same group.
+    bool remove_timer(TimerId id, Removal why = Removal::ByUser, std::uint64_t group = 0);
     // Several at once, as one change (the timers that one tick deletes).
-    int remove_timers(const QList<TimerId> &ids, Removal why);
+    int remove_timers(const QList<TimerId> &ids, Removal why, std::uint64_t group = 0);
     bool start(TimerId id, LocalDateTime now);
     int start_all(LocalDateTime now);
     bool set_mode(TimerId id, TimerMode mode, LocalDateTime now);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_history.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -20,7 +21,18 @@ public:
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const DeskCommand *>(other);
-        if (next->change.mergeId != change.mergeId || next->change.steps.size() != change.steps.size())
+        if (next->change.mergeId != change.mergeId)
+            return false;
+        if (change.mergeKind == DeskModel::MergeGroup) {
+            change.steps.insert(change.steps.end(), next->change.steps.begin(),
+                                next->change.steps.end());
+            change.loses = change.loses || next->change.loses;
+            change.text = QCoreApplication::translate("DeskModel", "%n timers deleted", nullptr,
+                                                      int(change.steps.size()));
+            setText(change.text);
+            return true;
+        }
+        if (next->change.steps.size() != change.steps.size())
             return false;
         // The first edit's before with the last edit's after.
         for (std::size_t i = 0; i < change.steps.size(); ++i)
@@ -54,8 +66,9 @@ DeskHistory::DeskHistory(DeskModel *model, QObject *parent)
         if (!this->model)
             return;
         stack->push(new DeskCommand(this->model, change));
+        // A change merged into the one before it offers the two together.
         if (change.loses)
-            emit loss_recorded(change.text);
+            emit loss_recorded(stack->undoText());
     });
 }
 

@@ -752,7 +752,7 @@ countdown::Countdown TimerWidget::countdown_now() const
     c.running = running;
     // A running card ignores its pickers.
     c.picker_seconds = running ? 0 : picker_seconds();
-    c.auto_delete = auto_delete;
+    c.auto_delete = auto_delete && !spared;
     c.auto_delete_delay = auto_delete_delay;
     c.blink_state = blink_state;
     return c;
@@ -762,7 +762,13 @@ void TimerWidget::start()
 {
     const LocalDateTime now = local_clock::now();
     const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    startShown = false;
     desk->start(timerId, now);
+    // Started again within the same second: the same countdown, started all the same.
+    if (!startShown && running) {
+        timeUpShown = false;
+        emit started(this);
+    }
 }
 
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
@@ -770,7 +776,7 @@ void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
     show_state(countdown::state_at(countdown_now(), now, current_second));
 }
 
-void TimerWidget::show_state(const countdown::State &state)
+void TimerWidget::show_state(const countdown::State &state, bool ticking)
 {
     blink_state = state.blink_state;
     set_counter_text(state.text);
@@ -789,7 +795,9 @@ void TimerWidget::show_state(const countdown::State &state)
         timeUpShown = true;
         emit time_up(this);
     }
-    if (state.request_removal)
+    // Only the tick removes a card: showing a timer the model just gave it
+    // must not change the model again from inside its signal.
+    if (state.request_removal && ticking)
         emit delete_requested(this);
 }
 
@@ -838,9 +846,15 @@ void TimerWidget::show_timer(const Timer &t)
     const bool rebound = t.id != timerId;
     timerId = t.id;
     const QString newMode = mode_name(t.mode);
-    const bool newCountdown = rebound || target != t.target || running != t.running ||
-                              countdown_start != t.countdown_start ||
-                              duration_seconds != t.duration_seconds || mode != newMode;
+    // Measured against what the model said last, not against the fields,
+    // which a caller may have set by hand.
+    const bool newCountdown = rebound || !shownTimer || shownTimer->target != t.target ||
+                              shownTimer->running != t.running ||
+                              shownTimer->countdown_start != t.countdown_start ||
+                              shownTimer->duration_seconds != t.duration_seconds ||
+                              shownTimer->mode != t.mode;
+    shownTimer = t;
+    spared = t.spared;
 
     if (name->text() != t.name)
         name->setText(t.name);
@@ -869,20 +883,24 @@ void TimerWidget::show_timer(const Timer &t)
 
     // The clock as the operation that changed the timer read it, so one
     // action reads it once.
-    const LocalDateTime now = clockReading.value_or(local_clock::now());
+    const LocalDateTime now = clockReading ? *clockReading : local_clock::now();
     if (running && target) {
         // A countdown that ran out already (a desk read back, a change taken
-        // back) is not announced again: the card shows its overtime. The
-        // next tick shows the new countdown.
+        // back) is not announced again: the card shows its overtime.
         timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
+        startShown = true;
         emit started(this);
-        return;
+        // The card's own start shows its countdown from the next tick on.
+        if (clockReading)
+            return;
     }
     const countdown::State state =
         countdown::state_at(countdown_now(), now, local_clock::current_second(now));
-    // A stopped card shows its preview; the running look goes.
-    borderColor = initialBorder;
-    wear_look(false);
-    set_counter_look(initialCounter, counterSize);
-    show_state(state);
+    if (!state.styled()) {
+        // A stopped card shows its preview; the running look goes.
+        borderColor = initialBorder;
+        wear_look(false);
+        set_counter_look(initialCounter, counterSize);
+    }
+    show_state(state, false);
 }

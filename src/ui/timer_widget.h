@@ -121,7 +121,7 @@ private:
     void take_typed_value(QComboBox *picker);
     std::int64_t picker_seconds() const;
     countdown::Countdown countdown_now() const;
-    void show_state(const countdown::State &state);
+    void show_state(const countdown::State &state, bool ticking = true);
     // The running look (true) or the fresh one; see running_look().
     void wear_look(bool running);
     void set_counter_text(const QString &text);
@@ -143,4 +143,10 @@ private:
     bool showing = false;
     // The clock as read by the card's own action that is under way.
     std::optional<LocalDateTime> clockReading;
+    // The timer as the model gave it last.
+    std::optional<Timer> shownTimer;
+    // show_timer() announced a start.
+    bool startShown = false;
+    // Brought back from auto delete: left alone by it until started again.
+    bool spared = false;
 };
