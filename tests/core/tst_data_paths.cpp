@@ -96,12 +96,14 @@ void TestDataPaths::desk_file_path_data()
     QTest::addColumn<QString>("organization");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("the program's folder")
-        << QByteArray("/srv/data") << "" << "/srv/data/kelvo-timers/desk.json";
+    QTest::newRow("the program's folder") << QByteArray("/srv/data") << ""
+                                          << "/srv/data/kelvo-timers/desk.json";
     QTest::newRow("relative value: under the home folder")
-        << QByteArray("data") << "" << "/home/tester/.local/share/kelvo-timers/desk.json";
+        << QByteArray("data") << ""
+        << "/home/tester/.local/share/kelvo-timers/desk.json";
     QTest::newRow("an organization's folder above the program's")
-        << QByteArray("/srv/data") << "kelvo" << "/srv/data/kelvo/kelvo-timers/desk.json";
+        << QByteArray("/srv/data") << "kelvo"
+        << "/srv/data/kelvo/kelvo-timers/desk.json";
 }
 
 void TestDataPaths::desk_file_path()
