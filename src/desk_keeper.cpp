@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_keeper.h"
 
+#include "data_paths.h"
 #include "local_clock.h"
 #include "main_window.h"
 #include "timer_set_file.h"
@@ -64,8 +65,7 @@ DeskKeeper::~DeskKeeper() = default;
 
 QString DeskKeeper::default_path()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/desk.json");
+    return data_paths::desk_file_path();
 }
 
 DeskKeeper::Opened DeskKeeper::open(QString *warning)

@@ -2,16 +2,28 @@
 #include "local_clock.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace local_clock {
 namespace {
 
 using namespace std::chrono;
 
+// At most one of them is set.
 std::function<LocalDateTime()> &source()
 {
     static std::function<LocalDateTime()> fn;
+    return fn;
+}
+
+std::function<Instant()> &instantSource()
+{
+    static std::function<Instant()> fn;
     return fn;
 }
 
@@ -54,6 +66,8 @@ LocalDateTime now()
 {
     if (const auto &fn = source())
         return fn();
+    if (const auto &fn = instantSource())
+        return to_local(fn()).value_or(LocalDateTime{});
     const auto sys = time_point_cast<microseconds>(system_clock::now());
     const auto us = sys.time_since_epoch().count();
     // The system clock is always within the convertible range.
@@ -63,6 +77,86 @@ LocalDateTime now()
 void set_source(std::function<LocalDateTime()> fn)
 {
     source() = std::move(fn);
+    instantSource() = {};
+}
+
+Instant instant_now()
+{
+    if (const auto &fn = instantSource())
+        return fn();
+    if (const auto &fn = source()) {
+        const LocalDateTime wall = fn();
+        return to_instant(wall).value_or(Instant{wall.time_since_epoch()});
+    }
+    return time_point_cast<microseconds>(system_clock::now());
+}
+
+void set_instant_source(std::function<Instant()> fn)
+{
+    instantSource() = std::move(fn);
+    source() = {};
+}
+
+namespace {
+
+// What decides the zone the C library reads.
+struct ZoneMark {
+    bool tzSet = false;
+    std::string tz;
+    // When the zone comes from /etc/localtime: where its link points, and the
+    // file it reaches (a zone file rewritten in place keeps its link).
+    std::string link;
+    bool fileFound = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    off_t size = 0;
+
+    bool operator==(const ZoneMark &) const = default;
+};
+
+ZoneMark zone_mark()
+{
+    constexpr char defaultZone[] = "/etc/localtime";
+    ZoneMark mark;
+    if (const char *tz = std::getenv("TZ")) {
+        mark.tzSet = true;
+        mark.tz = tz;
+    }
+    const bool fromFile =
+        !mark.tzSet || mark.tz == defaultZone || mark.tz == std::string(":") + defaultZone;
+    if (!fromFile)
+        return mark;
+    char target[4096];
+    const ssize_t n = readlink(defaultZone, target, sizeof target);
+    if (n > 0)
+        mark.link.assign(target, std::size_t(n));
+    struct stat st {};
+    if (stat(defaultZone, &st) == 0) {
+        mark.fileFound = true;
+        mark.device = st.st_dev;
+        mark.inode = st.st_ino;
+        mark.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        mark.size = st.st_size;
+    }
+    return mark;
+}
+
+} // namespace
+
+bool zone_changed()
+{
+    // The GUI thread's tick is the only caller.
+    static std::optional<ZoneMark> last;
+    ZoneMark mark = zone_mark();
+    const bool changed = last && !(*last == mark);
+    if (!last || changed) {
+        // localtime_r() keeps the zone it read until tzset() runs (glibc
+        // re-reads it only in localtime() and mktime()).
+        tzset();
+        last = std::move(mark);
+    }
+    return changed;
 }
 
 LocalDateTime current_second(LocalDateTime t)
@@ -92,7 +186,10 @@ QString format_hms(LocalDateTime t)
                              int(hms.minutes().count()), int(hms.seconds().count()));
 }
 
-std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
+namespace {
+
+// Microseconds since the epoch of a wall-clock time in the zone in force.
+std::optional<std::int64_t> epoch_us(LocalDateTime t)
 {
     const auto day = floor<days>(t);
     const year_month_day ymd{day};
@@ -120,8 +217,17 @@ std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
     }
     if (!secs)
         secs = wallS - *before;
-    const std::int64_t us = *secs * 1000000 + (t - wall).count();
-    const std::int64_t ms = us / 1000; // integer division truncates toward zero
+    return *secs * 1000000 + (t - wall).count();
+}
+
+} // namespace
+
+std::optional<std::int64_t> to_epoch_ms(LocalDateTime t)
+{
+    const std::optional<std::int64_t> us = epoch_us(t);
+    if (!us)
+        return std::nullopt;
+    const std::int64_t ms = *us / 1000; // integer division truncates toward zero
     // Only what from_epoch_ms() takes back: near the ends of the years 1 to
     // 9999 the zone's offset can carry a wall-clock time past them.
     if (ms < min_epoch_s * 1000 || ms > max_epoch_s * 1000)
@@ -134,6 +240,24 @@ std::optional<LocalDateTime> from_epoch_ms(std::int64_t ms)
     if (ms < min_epoch_s * 1000 || ms > max_epoch_s * 1000)
         return std::nullopt;
     return from_epoch_us(ms * 1000);
+}
+
+std::optional<LocalDateTime> to_local(Instant t)
+{
+    return from_epoch_us(t.time_since_epoch().count());
+}
+
+std::optional<Instant> to_instant(LocalDateTime t)
+{
+    const std::optional<std::int64_t> us = epoch_us(t);
+    if (!us)
+        return std::nullopt;
+    const Instant at{microseconds{*us}};
+    // Only what to_local() takes back.
+    const std::int64_t secs = floor<seconds>(at).time_since_epoch().count();
+    if (secs < min_epoch_s || secs > max_epoch_s)
+        return std::nullopt;
+    return at;
 }
 
 std::optional<LocalDateTime> from_epoch_ms(double ms)

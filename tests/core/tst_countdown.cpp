@@ -3,8 +3,12 @@
 #include "local_clock.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTest>
 #include <QTime>
+
+#include <cstdlib>
+#include <ctime>
 
 using namespace std::chrono;
 using countdown::Blink;
@@ -50,6 +54,71 @@ countdown::State step(countdown::Countdown &c, LocalDateTime now)
     return s;
 }
 
+void use_zone(const QByteArray &zone)
+{
+    qputenv("TZ", zone);
+    local_clock::zone_changed();
+}
+
+// "2026-10-25T00:59:30.000Z": a moment in real time, whatever the zone.
+Instant utc(const QString &text)
+{
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    Q_ASSERT(t.isValid() && t.timeSpec() == Qt::UTC);
+    return Instant{milliseconds{t.toMSecsSinceEpoch()}};
+}
+
+// The real-time clock the tests move: the wall clock is what the zone in force
+// makes of it, as on a running machine.
+class RealClock {
+public:
+    RealClock() { local_clock::set_instant_source([this] { return instant; }); }
+    ~RealClock() { local_clock::set_source({}); }
+
+    void set(Instant t) { instant = t; }
+    void set(const QString &text) { instant = utc(text); }
+
+    countdown::Start start(bool duration, std::int64_t pickers) const
+    {
+        return countdown::start_at(local_clock::now(), local_clock::instant_now(), duration,
+                                   pickers);
+    }
+    countdown::State state(countdown::Countdown &c) const
+    {
+        const LocalDateTime now = local_clock::now();
+        const countdown::State s = countdown::state_at(c, now, local_clock::current_second(now),
+                                                       local_clock::instant_now());
+        c.blink_state = s.blink_state;
+        return s;
+    }
+    std::optional<std::int64_t> pause(const countdown::Countdown &c) const
+    {
+        return countdown::pause_at(c, local_clock::now(), local_clock::instant_now());
+    }
+    countdown::Start resume(std::int64_t left, bool duration) const
+    {
+        return countdown::resume_paused(local_clock::now(), local_clock::instant_now(), left,
+                                        duration);
+    }
+    countdown::Countdown add_minute(const countdown::Countdown &c) const
+    {
+        return countdown::add_minute(c, local_clock::now(), local_clock::instant_now());
+    }
+
+private:
+    Instant instant;
+};
+
+// A card started on the real-time clock as the card's start() will leave it.
+countdown::Countdown started_card(const RealClock &clock, bool duration, std::int64_t pickers)
+{
+    countdown::Countdown c;
+    c.duration_mode = duration;
+    c.picker_seconds = pickers;
+    countdown::take_start(c, clock.start(duration, pickers));
+    return c;
+}
+
 } // namespace
 
 // The countdown: where a start puts the target, and what every moment after it shows.
@@ -57,6 +126,14 @@ class TestCountdown : public QObject {
     Q_OBJECT
 
 private slots:
+    // Durations and zones in Europe/Berlin unless a test changes them.
+    void initTestCase() { use_zone("Europe/Berlin"); }
+    void cleanup()
+    {
+        local_clock::set_source({});
+        use_zone("Europe/Berlin");
+    }
+
     void format_clock_data();
     void format_clock();
     void start_at_data();
@@ -71,6 +148,22 @@ private slots:
     void preview_follows_pickers_running_card_does_not();
     void resume_data();
     void resume();
+
+    // Real time, zones and pausing.
+    void duration_counts_real_time_data();
+    void duration_counts_real_time();
+    void zone_change_under_running_cards_data();
+    void zone_change_under_running_cards();
+    void resume_toward_an_instant_data();
+    void resume_toward_an_instant();
+    void pause_and_resume_data();
+    void pause_and_resume();
+    void nothing_to_pause_data();
+    void nothing_to_pause();
+    void restart_of_a_paused_card();
+    void add_minute_data();
+    void add_minute();
+
 };
 
 void TestCountdown::format_clock_data()
@@ -481,6 +574,389 @@ void TestCountdown::resume()
     QCOMPARE(step(c, at(now) + milliseconds{1250}).text, later);
     if (duration)
         QVERIFY(*r.duration_seconds >= 0);
+}
+
+void TestCountdown::duration_counts_real_time_data()
+{
+    QTest::addColumn<QString>("started");  // UTC
+    QTest::addColumn<QString>("duration"); // H:M:S
+    QTest::addColumn<QByteArray>("zone");  // from the start on: Europe/Berlin
+    QTest::addColumn<QString>("update");   // UTC
+    QTest::addColumn<QString>("text");
+    // The wall-clock time the card says it ends at, in the zone of the start.
+    QTest::addColumn<QString>("ends");
+
+    // 02:59:30 summer time; the wall clock goes back from 03:00 to 02:00.
+    QTest::newRow("two minutes across the autumn change, a minute in")
+        << "2026-10-25T00:59:30.000Z" << "00:02:00" << QByteArray() << "2026-10-25T01:00:30.000Z"
+        << "00:01:01" << "2026-10-25 02:01:31.000";
+    QTest::newRow("two minutes across the autumn change, zero second")
+        << "2026-10-25T00:59:30.000Z" << "00:02:00" << QByteArray() << "2026-10-25T01:01:31.900Z"
+        << "00:00:00" << "2026-10-25 02:01:31.000";
+    QTest::newRow("two minutes across the autumn change, overtime")
+        << "2026-10-25T00:59:30.000Z" << "00:02:00" << QByteArray() << "2026-10-25T01:01:32.000Z"
+        << "+1 OVERTIME" << "2026-10-25 02:01:31.000";
+    QTest::newRow("ending in the repeated hour, an hour later by the wall clock")
+        << "2026-10-25T00:50:00.000Z" << "00:20:00" << QByteArray() << "2026-10-25T01:05:00.000Z"
+        << "00:05:01" << "2026-10-25 02:10:01.000";
+    // 01:30 winter time; the wall clock goes from 02:00 to 03:00.
+    QTest::newRow("an hour across the spring change")
+        << "2026-03-29T00:30:00.000Z" << "01:00:00" << QByteArray() << "2026-03-29T01:15:00.000Z"
+        << "00:15:01" << "2026-03-29 03:30:01.000";
+    QTest::newRow("ten minutes, the zone changed east")
+        << "2026-07-01T12:00:00.000Z" << "00:10:00" << QByteArray("Asia/Tokyo")
+        << "2026-07-01T12:05:00.000Z" << "00:05:01" << "2026-07-01 14:10:01.000";
+    QTest::newRow("ten minutes, the zone changed west")
+        << "2026-07-01T12:00:00.000Z" << "00:10:00" << QByteArray("America/New_York")
+        << "2026-07-01T12:05:00.000Z" << "00:05:01" << "2026-07-01 14:10:01.000";
+    QTest::newRow("ten minutes, the zone changed after the end")
+        << "2026-07-01T12:00:00.000Z" << "00:10:00" << QByteArray("America/New_York")
+        << "2026-07-01T12:10:11.000Z" << "+10 OVERTIME" << "2026-07-01 14:10:01.000";
+}
+
+void TestCountdown::duration_counts_real_time()
+{
+    QFETCH(QString, started);
+    QFETCH(QString, duration);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, update);
+    QFETCH(QString, text);
+    QFETCH(QString, ends);
+
+    RealClock clock;
+    clock.set(started);
+    countdown::Countdown c = started_card(clock, true, hms(duration));
+    QCOMPARE(c.start_instant, std::optional<Instant>(floor<seconds>(utc(started)) + seconds{1}));
+    QCOMPARE(c.target, std::optional<LocalDateTime>(at(ends)));
+    QCOMPARE(clock.state(c).text, duration);
+
+    if (!zone.isEmpty()) {
+        qputenv("TZ", zone);
+        QVERIFY(local_clock::zone_changed());
+    }
+    clock.set(update);
+    QCOMPARE(clock.state(c).text, text);
+}
+
+void TestCountdown::zone_change_under_running_cards_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    // What the card counting to 16:00 shows ten minutes after the start, when
+    // the zone has changed, and the instant its target names then.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("targetInstant");
+
+    QTest::newRow("to London, an hour behind")
+        << QByteArray("Europe/London") << "02:50:00" << "2026-07-01T15:00:00.000Z";
+    QTest::newRow("to New York, six hours behind")
+        << QByteArray("America/New_York") << "07:50:00" << "2026-07-01T20:00:00.000Z";
+    QTest::newRow("to UTC by its name") << QByteArray("UTC") << "03:50:00"
+                                        << "2026-07-01T16:00:00.000Z";
+    QTest::newRow("to Tokyo, where 16:00 has passed")
+        << QByteArray("Asia/Tokyo") << "+18600 OVERTIME" << "2026-07-01T07:00:00.000Z";
+    QTest::newRow("the same zone set again")
+        << QByteArray("Europe/Berlin") << "01:50:00" << "2026-07-01T14:00:00.000Z";
+}
+
+void TestCountdown::zone_change_under_running_cards()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QString, targetInstant);
+
+    // 14:00:00.250 in Berlin.
+    RealClock clock;
+    clock.set(QStringLiteral("2026-07-01T12:00:00.250Z"));
+    countdown::Countdown duration = started_card(clock, true, hms(QStringLiteral("00:30:00")));
+    countdown::Countdown target = started_card(clock, false, hms(QStringLiteral("16:00:00")));
+    QCOMPARE(clock.state(target).text, QStringLiteral("02:00:00"));
+    QCOMPARE(local_clock::to_epoch_ms(*target.target),
+             std::optional<std::int64_t>(utc(QStringLiteral("2026-07-01T14:00:00.000Z"))
+                                             .time_since_epoch()
+                                             .count() /
+                                         1000));
+
+    // The tick that follows the change of zone notices it.
+    clock.set(QStringLiteral("2026-07-01T12:10:00.250Z"));
+    qputenv("TZ", zone);
+    QCOMPARE(local_clock::zone_changed(), zone != "Europe/Berlin");
+
+    QCOMPARE(clock.state(duration).text, QStringLiteral("00:20:01"));
+    QCOMPARE(clock.state(target).text, text);
+    QCOMPARE(local_clock::to_epoch_ms(*target.target),
+             std::optional<std::int64_t>(utc(targetInstant).time_since_epoch().count() / 1000));
+}
+
+void TestCountdown::resume_toward_an_instant_data()
+{
+    QTest::addColumn<bool>("duration");
+    QTest::addColumn<QString>("target"); // UTC, as a file holds it
+    QTest::addColumn<QString>("now");    // UTC
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("later"); // after the wall clock went back from 03:00 to 02:00
+
+    // Opened at 02:50 summer time: the target 02:10 winter time is 20 minutes ahead.
+    QTest::newRow("duration ending in the repeated hour")
+        << true << "2026-10-25T01:10:00.000Z" << "2026-10-25T00:50:00.000Z" << "00:20:00"
+        << "00:05:00";
+    QTest::newRow("duration passed")
+        << true << "2026-10-25T00:40:00.000Z" << "2026-10-25T00:50:00.000Z" << "+600 OVERTIME"
+        << "+1500 OVERTIME";
+    // A clock time counts by the wall clock: the hour the clock repeats comes back.
+    QTest::newRow("target 02:10 by the wall clock")
+        << false << "2026-10-25T01:10:00.000Z" << "2026-10-25T00:50:00.000Z" << "+2400 OVERTIME"
+        << "00:05:00";
+}
+
+void TestCountdown::resume_toward_an_instant()
+{
+    QFETCH(bool, duration);
+    QFETCH(QString, target);
+    QFETCH(QString, now);
+    QFETCH(QString, text);
+    QFETCH(QString, later);
+
+    RealClock clock;
+    clock.set(now);
+    countdown::Countdown c;
+    c.duration_mode = duration;
+    countdown::take_start(c, countdown::resume_at(local_clock::now(), local_clock::instant_now(),
+                                                  utc(target), duration));
+    QCOMPARE(c.target, local_clock::to_local(utc(target)));
+    QCOMPARE(clock.state(c).text, text);
+    clock.set(QStringLiteral("2026-10-25T01:05:00.000Z"));
+    QCOMPARE(clock.state(c).text, later);
+}
+
+void TestCountdown::pause_and_resume_data()
+{
+    QTest::addColumn<bool>("duration");
+    QTest::addColumn<QString>("pickers");
+    QTest::addColumn<QString>("started"); // UTC, here and below
+    QTest::addColumn<QString>("paused");
+    QTest::addColumn<QString>("held");
+    // The zone from the pause on (none: it stays Europe/Berlin).
+    QTest::addColumn<QByteArray>("zone");
+    // Taken up again: it shows what it held, and a second later one less.
+    QTest::addColumn<QString>("resumed");
+    QTest::addColumn<QString>("secondLater");
+
+    QTest::newRow("duration") << true << "00:05:00" << "2026-07-01T12:00:00.000Z"
+                              << "2026-07-01T12:01:00.500Z" << "00:04:01" << QByteArray()
+                              << "2026-07-01T13:00:00.200Z" << "00:04:00";
+    // Counting to 14:10, paused at 14:05, taken up at 14:30: on to 14:35.
+    QTest::newRow("target") << false << "14:10:00" << "2026-07-01T12:00:00.000Z"
+                            << "2026-07-01T12:05:00.000Z" << "00:05:00" << QByteArray()
+                            << "2026-07-01T12:30:00.000Z" << "00:04:59";
+    QTest::newRow("in the last second") << true << "00:00:05" << "2026-07-01T12:00:00.000Z"
+                                        << "2026-07-01T12:00:05.900Z" << "00:00:01" << QByteArray()
+                                        << "2026-07-01T12:10:00.000Z" << "00:00:00";
+    QTest::newRow("across the autumn change")
+        << true << "00:10:00" << "2026-10-25T00:55:00.000Z" << "2026-10-25T00:58:00.000Z"
+        << "00:07:01" << QByteArray() << "2026-10-25T01:30:00.000Z" << "00:07:00";
+    QTest::newRow("across the spring change")
+        << true << "01:00:00" << "2026-03-29T00:30:00.000Z" << "2026-03-29T00:59:59.999Z"
+        << "00:30:02" << QByteArray() << "2026-03-29T01:10:00.000Z" << "00:30:01";
+    QTest::newRow("the clock set back an hour while paused")
+        << true << "00:05:00" << "2026-07-01T12:00:00.000Z" << "2026-07-01T12:01:00.500Z"
+        << "00:04:01" << QByteArray() << "2026-07-01T11:00:00.000Z" << "00:04:00";
+    QTest::newRow("target, the zone changed while paused")
+        << false << "14:10:00" << "2026-07-01T12:00:00.000Z" << "2026-07-01T12:05:00.000Z"
+        << "00:05:00" << QByteArray("Asia/Tokyo") << "2026-07-01T12:30:00.000Z" << "00:04:59";
+    QTest::newRow("duration, the zone changed while paused")
+        << true << "00:05:00" << "2026-07-01T12:00:00.000Z" << "2026-07-01T12:01:00.500Z"
+        << "00:04:01" << QByteArray("America/New_York") << "2026-07-01T12:30:00.000Z"
+        << "00:04:00";
+}
+
+void TestCountdown::pause_and_resume()
+{
+    QFETCH(bool, duration);
+    QFETCH(QString, pickers);
+    QFETCH(QString, started);
+    QFETCH(QString, paused);
+    QFETCH(QString, held);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, resumed);
+    QFETCH(QString, secondLater);
+
+    RealClock clock;
+    clock.set(started);
+    countdown::Countdown c = started_card(clock, duration, hms(pickers));
+    clock.set(paused);
+    const std::optional<std::int64_t> left = clock.pause(c);
+    QCOMPARE(left, std::optional<std::int64_t>(hms(held)));
+    c.paused_seconds_left = left;
+    c.blink_state = true;
+
+    if (!zone.isEmpty()) {
+        qputenv("TZ", zone);
+        QVERIFY(local_clock::zone_changed());
+    }
+    // Held still however long, the zero second and the auto delete included.
+    c.auto_delete = true;
+    for (const Instant t : {utc(paused) + seconds{1}, utc(paused) + hours{3}, utc(resumed)}) {
+        clock.set(t);
+        const countdown::State s = clock.state(c);
+        QCOMPARE(s.stage, Stage::Paused);
+        QCOMPARE(s.text, held);
+        QCOMPARE(s.seconds_left, hms(held));
+        QVERIFY(s.muted());
+        QVERIFY(!s.styled());
+        QCOMPARE(countdown::counter_colour(s), QString());
+        QCOMPARE(s.blink, Blink::None);
+        QVERIFY(s.blink_state);
+        QVERIFY(!s.hide_mode_switch);
+        QVERIFY(!s.request_removal);
+        QCOMPARE(clock.pause(c), left); // pausing again holds the same
+    }
+    c.auto_delete = false;
+
+    countdown::take_start(c, clock.resume(*left, duration));
+    QVERIFY(!c.paused_seconds_left);
+    QCOMPARE(clock.state(c).text, held);
+    clock.set(utc(resumed) + seconds{1});
+    const countdown::State s = clock.state(c);
+    QCOMPARE(s.text, secondLater);
+    QVERIFY(!s.muted());
+    QVERIFY(s.styled());
+}
+
+void TestCountdown::nothing_to_pause_data()
+{
+    QTest::addColumn<bool>("duration");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("when"); // UTC; started at 12:00:00.000 with five seconds
+    QTest::addColumn<qint64>("left");  // -1: nothing to pause
+
+    QTest::newRow("stopped card") << true << false << "2026-07-01T12:00:02.000Z" << qint64(-1);
+    QTest::newRow("during the start's own second")
+        << true << true << "2026-07-01T12:00:00.500Z" << qint64(5);
+    QTest::newRow("duration, zero second") << true << true << "2026-07-01T12:00:06.000Z"
+                                           << qint64(-1);
+    QTest::newRow("duration, overtime") << true << true << "2026-07-01T12:00:07.000Z" << qint64(-1);
+    QTest::newRow("target, last second") << false << true << "2026-07-01T12:00:04.999Z"
+                                         << qint64(1);
+    QTest::newRow("target, zero second") << false << true << "2026-07-01T12:00:05.000Z"
+                                         << qint64(-1);
+}
+
+void TestCountdown::nothing_to_pause()
+{
+    QFETCH(bool, duration);
+    QFETCH(bool, running);
+    QFETCH(QString, when);
+    QFETCH(qint64, left);
+
+    RealClock clock;
+    clock.set(QStringLiteral("2026-07-01T12:00:00.000Z"));
+    // Five seconds, or the clock time 14:00:05 in Berlin.
+    countdown::Countdown c = started_card(clock, duration, duration ? 5 : 14 * 3600 + 5);
+    c.running = running;
+    clock.set(when);
+    const std::optional<std::int64_t> held = clock.pause(c);
+    QCOMPARE(held.value_or(-1), left);
+}
+
+void TestCountdown::restart_of_a_paused_card()
+{
+    RealClock clock;
+    clock.set(QStringLiteral("2026-07-01T12:00:00.000Z"));
+    countdown::Countdown c = started_card(clock, true, 300);
+    clock.set(QStringLiteral("2026-07-01T12:01:00.000Z"));
+    c.paused_seconds_left = clock.pause(c);
+    QCOMPARE(clock.state(c).text, QStringLiteral("00:04:01"));
+
+    // A start begins afresh from the pickers: no longer paused.
+    clock.set(QStringLiteral("2026-07-01T12:30:00.400Z"));
+    countdown::take_start(c, clock.start(true, 30));
+    QCOMPARE(clock.state(c).stage, Stage::Counting);
+    QCOMPARE(clock.state(c).text, QStringLiteral("00:00:30"));
+    clock.set(QStringLiteral("2026-07-01T12:30:02.000Z"));
+    QCOMPARE(clock.state(c).text, QStringLiteral("00:00:29"));
+
+    // In target mode too; stopping a paused card gives the preview.
+    c.paused_seconds_left = clock.pause(c);
+    c.duration_mode = false;
+    countdown::take_start(c, clock.start(false, 15 * 3600)); // 15:00 in Berlin
+    QVERIFY(!c.start_instant);
+    QCOMPARE(clock.state(c).text, QStringLiteral("00:29:58"));
+    c.paused_seconds_left = clock.pause(c);
+    c.running = false;
+    c.duration_mode = true;
+    c.picker_seconds = 45;
+    QCOMPARE(clock.state(c).stage, Stage::Preview);
+    QCOMPARE(clock.state(c).text, QStringLiteral("00:00:45"));
+}
+
+void TestCountdown::add_minute_data()
+{
+    QTest::addColumn<bool>("duration");
+    // Started 14:00:00.000 in Berlin: a duration, or the clock time to count to.
+    QTest::addColumn<QString>("pickers");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("paused"); // UTC; empty: not paused
+    QTest::addColumn<QString>("added");  // UTC
+    QTest::addColumn<QString>("text");   // at once, and a second later
+    QTest::addColumn<QString>("secondLater");
+
+    QTest::newRow("duration counting") << true << "00:00:30" << true << ""
+                                       << "2026-07-01T12:00:11.000Z" << "00:01:20" << "00:01:19";
+    QTest::newRow("target counting") << false << "14:00:30" << true << ""
+                                     << "2026-07-01T12:00:10.000Z" << "00:01:20" << "00:01:19";
+    QTest::newRow("duration, zero second") << true << "00:00:05" << true << ""
+                                           << "2026-07-01T12:00:06.500Z" << "00:01:00"
+                                           << "00:00:59";
+    QTest::newRow("target, zero second") << false << "14:00:05" << true << ""
+                                         << "2026-07-01T12:00:05.500Z" << "00:01:00"
+                                         << "00:00:59";
+    QTest::newRow("duration, overtime: a minute again")
+        << true << "00:00:05" << true << "" << "2026-07-01T12:00:16.500Z" << "00:01:00"
+        << "00:00:59";
+    QTest::newRow("target, overtime: a minute again")
+        << false << "14:00:05" << true << "" << "2026-07-01T12:00:15.500Z" << "00:01:00"
+        << "00:00:59";
+    QTest::newRow("duration paused") << true << "00:00:30" << true << "2026-07-01T12:00:11.000Z"
+                                     << "2026-07-01T12:05:00.000Z" << "00:01:20" << "00:01:20";
+    QTest::newRow("target paused") << false << "14:00:30" << true << "2026-07-01T12:00:10.000Z"
+                                   << "2026-07-01T12:05:00.000Z" << "00:01:20" << "00:01:20";
+    QTest::newRow("stopped card: nothing to add")
+        << true << "00:00:30" << false << "" << "2026-07-01T12:00:11.000Z" << "00:00:30"
+        << "00:00:30";
+}
+
+void TestCountdown::add_minute()
+{
+    QFETCH(bool, duration);
+    QFETCH(QString, pickers);
+    QFETCH(bool, running);
+    QFETCH(QString, paused);
+    QFETCH(QString, added);
+    QFETCH(QString, text);
+    QFETCH(QString, secondLater);
+
+    RealClock clock;
+    clock.set(QStringLiteral("2026-07-01T12:00:00.000Z"));
+    countdown::Countdown c = started_card(clock, duration, hms(pickers));
+    c.running = running;
+    if (!paused.isEmpty()) {
+        clock.set(paused);
+        c.paused_seconds_left = clock.pause(c);
+        QVERIFY(c.paused_seconds_left);
+    }
+    clock.set(added);
+    c = clock.add_minute(c);
+    countdown::State s = clock.state(c);
+    QCOMPARE(s.text, text);
+    QCOMPARE(s.stage, !running ? Stage::Preview : paused.isEmpty() ? Stage::Counting : Stage::Paused);
+    QVERIFY(!s.hide_mode_switch);
+    clock.set(utc(added) + seconds{1});
+    QCOMPARE(clock.state(c).text, secondLater);
+    if (!paused.isEmpty()) {
+        // What resuming then counts from.
+        countdown::take_start(c, clock.resume(*clock.pause(c), duration));
+        QCOMPARE(clock.state(c).text, text);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCountdown)

@@ -2,6 +2,7 @@
 #include "local_clock.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@ using namespace std::chrono;
 using local_clock::make;
 
 Q_DECLARE_METATYPE(LocalDateTime)
+Q_DECLARE_METATYPE(Instant)
 
 namespace {
 
@@ -21,6 +23,13 @@ void use_zone(const char *zone)
     tzset();
 }
 
+Instant instant_ms(std::int64_t ms)
+{
+    return Instant{milliseconds{ms}};
+}
+
+constexpr std::int64_t julyNoonUtcMs = 1782907200000; // 2026-07-01T12:00:00Z
+
 } // namespace
 
 class TestLocalClock : public QObject {
@@ -28,7 +37,12 @@ class TestLocalClock : public QObject {
 
 private slots:
     void initTestCase() { use_zone("Europe/Berlin"); }
-    void cleanup() { local_clock::set_source({}); }
+    void cleanup()
+    {
+        local_clock::set_source({});
+        use_zone("Europe/Berlin");
+        local_clock::zone_changed();
+    }
 
     void format_data();
     void format();
@@ -40,6 +54,12 @@ private slots:
     void unconvertibleTargets();
     void fractionalMillisecondsKeepMicroseconds();
     void sourceReplacesTheSystemClock();
+    void instantSourceReadThroughTheZone_data();
+    void instantSourceReadThroughTheZone();
+    void wallSourceGivesItsInstant();
+    void instantConversionLimits();
+    void zoneChangeIsNoticed_data();
+    void zoneChangeIsNoticed();
 };
 
 void TestLocalClock::format_data()
@@ -139,6 +159,125 @@ void TestLocalClock::sourceReplacesTheSystemClock()
     const auto ms = local_clock::to_epoch_ms(local_clock::now());
     QVERIFY(ms);
     QVERIFY(std::abs(*ms - QDateTime::currentMSecsSinceEpoch()) < 2000);
+}
+
+void TestLocalClock::instantSourceReadThroughTheZone_data()
+{
+    QTest::addColumn<Instant>("instant");
+    QTest::addColumn<LocalDateTime>("wall");
+    // to_instant() of the wall-clock time: the instant itself, or the earlier
+    // one of a wall-clock time that occurs twice.
+    QTest::addColumn<Instant>("readBack");
+
+    const auto row = [](const char *name, Instant instant, LocalDateTime wall, Instant back) {
+        QTest::newRow(name) << instant << wall << back;
+    };
+    row("winter, UTC+1", instant_ms(1768474800000), make(2026, 1, 15, 12, 0, 0),
+        instant_ms(1768474800000));
+    const Instant summer = Instant{microseconds{julyNoonUtcMs * 1000 + 123456}};
+    row("summer, UTC+2, microseconds kept", summer, make(2026, 7, 1, 14, 0, 0, 123456), summer);
+    row("last second before the spring change", instant_ms(1774745999000),
+        make(2026, 3, 29, 1, 59, 59), instant_ms(1774745999000));
+    row("first second of summer time", instant_ms(1774746000000), make(2026, 3, 29, 3, 0, 0),
+        instant_ms(1774746000000));
+    row("02:30 in summer time, first of the repeated hour", instant_ms(1792888200000),
+        make(2026, 10, 25, 2, 30, 0), instant_ms(1792888200000));
+    row("02:30 in winter time, second of the repeated hour", instant_ms(1792891800000),
+        make(2026, 10, 25, 2, 30, 0), instant_ms(1792888200000));
+}
+
+void TestLocalClock::instantSourceReadThroughTheZone()
+{
+    QFETCH(Instant, instant);
+    QFETCH(LocalDateTime, wall);
+    QFETCH(Instant, readBack);
+
+    local_clock::set_instant_source([instant] { return instant; });
+    QCOMPARE(local_clock::instant_now(), instant);
+    QCOMPARE(local_clock::now(), wall);
+    QCOMPARE(local_clock::to_local(instant), std::optional<LocalDateTime>(wall));
+    QCOMPARE(local_clock::to_instant(wall), std::optional<Instant>(readBack));
+
+    // Real time moves on by real seconds, whatever the wall clock does.
+    local_clock::set_instant_source([instant] { return instant + hours{1}; });
+    QCOMPARE(local_clock::instant_now() - instant, hours{1});
+    QCOMPARE(local_clock::now(), local_clock::to_local(instant + hours{1}));
+}
+
+void TestLocalClock::wallSourceGivesItsInstant()
+{
+    // Summer time in Berlin: two hours ahead of UTC.
+    LocalDateTime wall = make(2026, 7, 1, 14, 0, 0, 250000);
+    local_clock::set_source([&wall] { return wall; });
+    QCOMPARE(local_clock::instant_now(), instant_ms(julyNoonUtcMs) + milliseconds{250});
+
+    // Each source replaces the other, and clearing either restores the system clock.
+    local_clock::set_instant_source([] { return instant_ms(0); });
+    QCOMPARE(local_clock::now(), make(1970, 1, 1, 1, 0, 0));
+    local_clock::set_source([&wall] { return wall; });
+    QCOMPARE(local_clock::instant_now(), instant_ms(julyNoonUtcMs) + milliseconds{250});
+    local_clock::set_instant_source({});
+    const auto system = duration_cast<milliseconds>(local_clock::instant_now().time_since_epoch());
+    QVERIFY(std::abs(system.count() - QDateTime::currentMSecsSinceEpoch()) < 2000);
+    QVERIFY(std::abs(*local_clock::to_epoch_ms(local_clock::now()) -
+                     QDateTime::currentMSecsSinceEpoch()) < 2000);
+}
+
+void TestLocalClock::instantConversionLimits()
+{
+    QCOMPARE(local_clock::to_local(instant_ms(253402300800000)), std::nullopt); // year 10000
+    QCOMPARE(local_clock::to_instant(make(10000, 1, 1)), std::nullopt);
+    QCOMPARE(local_clock::to_instant(make(0, 12, 31)), std::nullopt);
+    QCOMPARE(local_clock::to_instant(make(1969, 12, 31, 23, 59, 59, 999999)),
+             std::optional<Instant>(Instant{microseconds{-3600000001}}));
+}
+
+void TestLocalClock::zoneChangeIsNoticed_data()
+{
+    QTest::addColumn<QByteArray>("tz"); // a null value unsets TZ
+    QTest::addColumn<bool>("changed");
+    // Seconds east of UTC at noon UTC on 1 July 2026; -1: the system's zone.
+    QTest::addColumn<int>("offset");
+
+    QTest::newRow("to Tokyo") << QByteArray("Asia/Tokyo") << true << 9 * 3600;
+    QTest::newRow("to New York, summer time")
+        << QByteArray("America/New_York") << true << -4 * 3600;
+    QTest::newRow("a leading colon") << QByteArray(":Asia/Kolkata") << true << 5 * 3600 + 1800;
+    QTest::newRow("a rule instead of a name")
+        << QByteArray("<+0545>-5:45") << true << 5 * 3600 + 45 * 60;
+    QTest::newRow("the same zone again") << QByteArray("Europe/Berlin") << false << 2 * 3600;
+    QTest::newRow("unset: the system's zone") << QByteArray() << true << -1;
+}
+
+void TestLocalClock::zoneChangeIsNoticed()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(bool, changed);
+    QFETCH(int, offset);
+
+    const Instant noon = instant_ms(julyNoonUtcMs);
+    local_clock::set_instant_source([noon] { return noon; });
+    local_clock::zone_changed();
+    QVERIFY(!local_clock::zone_changed());
+    QCOMPARE(local_clock::now(), make(2026, 7, 1, 14, 0, 0));
+
+    if (tz.isNull())
+        unsetenv("TZ");
+    else
+        setenv("TZ", tz.constData(), 1);
+    QCOMPARE(local_clock::zone_changed(), changed);
+    QVERIFY(!local_clock::zone_changed()); // noticed once
+
+    // Read before anything of Qt's that could make the C library read the zone.
+    const LocalDateTime wall = local_clock::now();
+    const std::optional<std::int64_t> backMs = local_clock::to_epoch_ms(wall);
+    if (offset < 0)
+        offset = QTimeZone::systemTimeZone().offsetFromUtc(
+            QDateTime::fromMSecsSinceEpoch(julyNoonUtcMs, QTimeZone::utc()));
+    QCOMPARE(wall, make(2026, 7, 1, 12, 0, 0) + seconds{offset});
+    QCOMPARE(backMs, std::optional<std::int64_t>(julyNoonUtcMs));
+    QCOMPARE(local_clock::to_epoch_ms(make(2026, 7, 1, 12, 0, 0)),
+             std::optional<std::int64_t>(julyNoonUtcMs - offset * 1000LL));
 }
 
 QTEST_GUILESS_MAIN(TestLocalClock)
