@@ -13,10 +13,7 @@ namespace {
 const QString alarmEvent = QStringLiteral("alarm-clock-elapsed");
 }
 
-AlarmSound::AlarmSound(QObject *parent)
-    : AlarmSound(std::make_unique<CanberraPlayer>(), parent)
-{
-}
+AlarmSound::AlarmSound(QObject *parent) : AlarmSound(std::make_unique<CanberraPlayer>(), parent) {}
 
 AlarmSound::AlarmSound(std::unique_ptr<SoundPlayer> player, QObject *parent)
     : QObject(parent), player(std::move(player))
@@ -50,8 +47,8 @@ void AlarmSound::start(const QObject *key)
     } else {
         // Connected to the key, not to a lambda that outlives it: the
         // connection goes with whichever of the two goes first.
-        const QMetaObject::Connection destroyed = connect(
-            key, &QObject::destroyed, this, [this, key] { stop(key); });
+        const QMetaObject::Connection destroyed =
+            connect(key, &QObject::destroyed, this, [this, key] { stop(key); });
         rings.push_back({key, now(), destroyed});
     }
     // A sound now, the next one a full interval later, whatever the other

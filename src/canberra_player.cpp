@@ -37,13 +37,14 @@ bool CanberraPlayer::play(const QString &event, QString *error)
         }
         // The mixer of the sound server lists the sound under the program.
         ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Kelvo Timers",
-                                CA_PROP_APPLICATION_ID, kelvo_app_id,
-                                CA_PROP_APPLICATION_ICON_NAME, kelvo_app_id, nullptr);
+                                CA_PROP_APPLICATION_ID, kelvo_app_id, CA_PROP_APPLICATION_ICON_NAME,
+                                kelvo_app_id, nullptr);
     }
     const QByteArray description =
         QCoreApplication::translate("CanberraPlayer", "A timer ran out").toUtf8();
-    const int played = ca_context_play(context, soundId, CA_PROP_EVENT_ID, event.toUtf8().constData(),
-                                       CA_PROP_EVENT_DESCRIPTION, description.constData(), nullptr);
+    const int played =
+        ca_context_play(context, soundId, CA_PROP_EVENT_ID, event.toUtf8().constData(),
+                        CA_PROP_EVENT_DESCRIPTION, description.constData(), nullptr);
     if (played < 0) {
         if (error)
             *error = reason(played);
