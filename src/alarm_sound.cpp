@@ -18,7 +18,7 @@ AlarmSound::AlarmSound(QObject *parent) : AlarmSound(std::make_unique<CanberraPl
 AlarmSound::AlarmSound(std::unique_ptr<SoundPlayer> player, QObject *parent)
     : QObject(parent), player(std::move(player))
 {
-    repeat.setInterval(repeatInterval);
+    repeat.setSingleShot(true);
     connect(&repeat, &QTimer::timeout, this, &AlarmSound::tick);
 }
 
@@ -52,9 +52,12 @@ void AlarmSound::start(const QObject *key)
         rings.push_back({key, now(), destroyed});
     }
     // A sound now, the next one a full interval later, whatever the other
-    // cards' rings had reached: two cards ringing never make two sounds.
-    play();
-    repeat.start();
+    // cards' rings had reached: two cards ringing never make two sounds. One
+    // that started a moment ago (the repeat and the zero in the same second)
+    // is this card's sound too.
+    if (lastSound && repeat.isActive() && now() - *lastSound < milliseconds{1000})
+        return;
+    play_now();
 }
 
 void AlarmSound::stop(const QObject *key)
@@ -68,6 +71,7 @@ void AlarmSound::stop(const QObject *key)
     if (rings.empty()) {
         repeat.stop();
         player->stop();
+        lastSound.reset();
     }
 }
 
@@ -84,6 +88,7 @@ void AlarmSound::stop_all()
     rings.clear();
     repeat.stop();
     player->stop();
+    lastSound.reset();
 }
 
 void AlarmSound::set_enabled(bool enabled)
@@ -103,10 +108,8 @@ void AlarmSound::set_server_plays_sounds(bool plays)
     serverPlays = plays;
     // A server that went away (or was replaced by one without sounds) while
     // a card rings: the desk takes over at once.
-    if (!plays && !rings.empty()) {
-        play();
-        repeat.start();
-    }
+    if (!plays && !rings.empty())
+        play_now();
 }
 
 void AlarmSound::tick()
@@ -125,13 +128,24 @@ void AlarmSound::tick()
         repeat.stop();
         return;
     }
+    if (at >= nextSound)
+        play_now();
+    else
+        repeat.start(nextSound - at);
+}
+
+void AlarmSound::play_now()
+{
     play();
+    nextSound = now() + repeatInterval;
+    repeat.start(repeatInterval);
 }
 
 void AlarmSound::play()
 {
     if (serverPlays)
         return;
+    lastSound = now();
     QString error;
     if (player->play(alarmEvent, &error) || warned)
         return;

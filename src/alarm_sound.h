@@ -10,12 +10,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Rings the sound theme's "alarm-clock-elapsed" for cards that ran out, on
 // every desktop, also one whose notification server plays no sound: at once,
 // then every few seconds while the card counts overtime, for at most a
-// minute, until the card or its notification is touched. Where the server
+// minute, until the card or its notification is touched. Cards that ring
+// together share one sound. Where the server
 // plays the sound named in the notification it stays silent, so the desk
 // never rings twice. Without a sound device it goes on silently after one
 // warning.
@@ -25,7 +27,8 @@ class AlarmSound : public QObject {
 public:
     using Clock = std::function<std::chrono::milliseconds()>;
 
-    static constexpr std::chrono::milliseconds repeatInterval{5000};
+    // The freedesktop theme's sound lasts about 6 s: a pause, then the next.
+    static constexpr std::chrono::milliseconds repeatInterval{8000};
     // How long a card rings at most: its last sound starts before this.
     static constexpr std::chrono::milliseconds longest{60000};
 
@@ -36,7 +39,8 @@ public:
     ~AlarmSound() override;
 
     // Starts ringing for `key` (a card whose time is up), from the beginning
-    // if it rang already; nothing while turned off.
+    // if it rang already; nothing while turned off. The sound starts anew,
+    // unless it started a moment ago for another card.
     void start(const QObject *key);
     // Stops ringing for `key`, and the sound playing if no other card rings.
     // A key that is destroyed stops by itself.
@@ -52,15 +56,16 @@ public:
     void set_server_plays_sounds(bool plays);
     bool server_plays_sounds() const { return serverPlays; }
 
-    // Plays the next sound and ends the rings that have lasted their minute;
-    // the repeat timer runs it, tests call it after setting the clock.
+    // Ends the rings that have lasted their minute and plays the next sound
+    // if its time has come by the clock; the repeat timer runs it, tests call
+    // it after setting the clock.
     void tick();
     // Replaces the monotonic clock that rings are timed by; an empty function
     // restores the steady clock. A wall clock would let a clock change cut a
     // ring short or stretch it for an hour.
     void set_clock(Clock clock);
 
-    // Runs only while a card rings.
+    // Runs only while a card rings, until the next sound is due.
     QTimer repeat;
 
 signals:
@@ -75,11 +80,14 @@ private:
 
     std::chrono::milliseconds now() const;
     void play();
+    void play_now();
     void stop_all();
 
     std::unique_ptr<SoundPlayer> player;
     Clock clock;
     std::vector<Ring> rings;
+    std::chrono::milliseconds nextSound{0};
+    std::optional<std::chrono::milliseconds> lastSound;
     bool enabled = true;
     bool serverPlays = false;
     bool warned = false;

@@ -40,6 +40,9 @@ bool CanberraPlayer::play(const QString &event, QString *error)
                                 CA_PROP_APPLICATION_ID, kelvo_app_id, CA_PROP_APPLICATION_ICON_NAME,
                                 kelvo_app_id, nullptr);
     }
+    // A second card running out while the sound plays starts it again rather
+    // than over it.
+    ca_context_cancel(context, soundId);
     const QByteArray description =
         QCoreApplication::translate("CanberraPlayer", "A timer ran out").toUtf8();
     const int played =

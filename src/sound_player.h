@@ -10,8 +10,9 @@ class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
 
-    // Starts the sound and returns without waiting for its end; false, with
-    // the reason in `error`, when it cannot be played.
+    // Starts the sound, cutting short the one it started before, and returns
+    // without waiting for its end; false, with the reason in `error`, when it
+    // cannot be played.
     virtual bool play(const QString &event, QString *error) = 0;
     // Cuts short what play() started; nothing when it has ended.
     virtual void stop() = 0;
