@@ -45,8 +45,7 @@ void AlarmSound::start(const QObject *key)
     if (it != rings.end()) {
         it->started = now();
     } else {
-        // Connected to the key, not to a lambda that outlives it: the
-        // connection goes with whichever of the two goes first.
+        // A card removed while it rings stops ringing, whoever removed it.
         const QMetaObject::Connection destroyed =
             connect(key, &QObject::destroyed, this, [this, key] { stop(key); });
         rings.push_back({key, now(), destroyed});
