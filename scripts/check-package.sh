@@ -42,9 +42,12 @@ version=$(dpkg-deb -f "$deb" Version)
     fail "the package is $version, dist/debian/changelog's last entry is not"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
+for library in libc6 libcanberra0 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q '\bsound-theme-freedesktop\b' <<<"$recommends" ||
+    fail "Recommends lacks sound-theme-freedesktop (the alarm sound): $recommends"
 
 # Errors fail; warnings and the rest are shown for reading.
 lintian --fail-on error --display-level '>=warning' "$deb"

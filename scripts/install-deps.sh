@@ -15,6 +15,8 @@ packages=(
     g++ make cmake pkg-config
     qt6-base-dev libgl-dev
     nlohmann-json3-dev
+    libcanberra-dev # the alarm sound
+    sound-theme-freedesktop # its alarm-clock-elapsed, for trying the sound by hand
     libbenchmark-dev
     dbus # dbus-run-session: a private session bus for the notification tests
     fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola tzdata

@@ -45,7 +45,9 @@ void count_warnings(QtMsgType type, const QMessageLogContext &context, const QSt
 } // namespace
 
 // Answers Notify with ids 1, 2, 3... and records every call. While `slow`,
-// Notify is answered only when the test calls answer_held().
+// Notify is answered only when the test calls answer_held(). It serves on the
+// connection named `connection`, and can send the signals a server sends when
+// the user touches a notification.
 class NotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -62,6 +64,18 @@ public:
         int timeout;
     };
 
+    explicit NotificationServer(const QString &connection = QStringLiteral("server"),
+                                const QStringList &capabilities = defaultCapabilities)
+        : connection(connection), capabilities(capabilities)
+    {
+    }
+
+    static inline const QStringList defaultCapabilities{QStringLiteral("body"),
+                                                        QStringLiteral("sound")};
+
+    QString connection;
+    QStringList capabilities;
+    int capabilityCalls = 0;
     QList<Call> notified;
     QList<uint> closed;
     uint nextId = 1;
@@ -71,8 +85,28 @@ public:
     void answer_held()
     {
         for (const QDBusMessage &call : std::as_const(held))
-            QDBusConnection(QStringLiteral("server")).send(call.createReply(nextId++));
+            QDBusConnection(connection).send(call.createReply(nextId++));
         held.clear();
+    }
+
+    // Connects, and takes the service from whoever has it.
+    bool start()
+    {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+        return bus.isConnected() &&
+               bus.registerObject(servicePath, this, QDBusConnection::ExportAllSlots) &&
+               bus.registerService(serviceName);
+    }
+    // Leaves the bus, as a server that ends does.
+    void end() { QDBusConnection::disconnectFromBus(connection); }
+
+    // ActionInvoked(id, key) or NotificationClosed(id, reason).
+    void send_signal(const QString &name, uint id, const QVariant &second) const
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(servicePath, serviceName, name);
+        signal << id << second;
+        QDBusConnection(connection).send(signal);
     }
 
 public slots:
@@ -90,7 +124,11 @@ public slots:
         return nextId++;
     }
     void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("sound")}; }
+    QStringList GetCapabilities()
+    {
+        ++capabilityCalls;
+        return capabilities;
+    }
 };
 
 class TestNotifier : public QObject {
@@ -110,6 +148,11 @@ private slots:
     void withdrawnBeforeTheServiceAnswered();
     void withoutServiceTheDeskGoesOnAndWarnsOnce();
     void withoutBusTheDeskGoesOnAndWarnsOnce();
+    void notificationAsksAsTold_data();
+    void notificationAsksAsTold();
+    void capabilitiesAskedOnceFirstNotificationWaits();
+    void touchesComeBackForTheirCard();
+    void idsFollowTheirServer();
 
 private:
     bool on_private_bus() const;
@@ -164,6 +207,8 @@ void TestNotifier::init()
         server->closed.clear();
         server->slow = false;
         server->nextId = 1;
+        server->capabilities = NotificationServer::defaultCapabilities;
+        server->capabilityCalls = 0;
     }
 }
 
@@ -181,7 +226,11 @@ void TestNotifier::settle()
     // id), hence the rounds.
     for (int round = 0; round < 3; ++round) {
         for (const QDBusConnection &bus :
-             {QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("server"))}) {
+             {QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("server")),
+              QDBusConnection(QStringLiteral("server-b")),
+              QDBusConnection(QStringLiteral("bystander"))}) {
+            if (!bus.isConnected())
+                continue;
             bus.interface()->isServiceRegistered(serviceName);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -422,6 +471,199 @@ void TestNotifier::withoutBusTheDeskGoesOnAndWarnsOnce()
     notifier.withdraw(&card);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().contains(QLatin1String("no desktop notification service")));
+
+    // Nothing to ask: the answer is that no server plays sounds or shows actions.
+    QSignalSpy learnt(&notifier, &Notifier::capabilities_learnt);
+    notifier.ask_capabilities();
+    QCOMPARE(learnt.size(), 1);
+    QVERIFY(notifier.capabilities_known());
+    QVERIFY(!notifier.server_plays_sounds());
+    QVERIFY(!notifier.server_shows_actions());
+    QCOMPARE(warnings.size(), 1);
+}
+
+namespace {
+const QStringList timerActions{"default", "Show", "restart", "Restart", "plus-minute", "+1 minute"};
+}
+
+void TestNotifier::notificationAsksAsTold_data()
+{
+    QTest::addColumn<QStringList>("capabilities");
+    QTest::addColumn<bool>("critical");
+    QTest::addColumn<bool>("actions");
+    QTest::addColumn<QStringList>("sentActions");
+
+    const QStringList all{"body", "sound", "actions"};
+    QTest::newRow("plain, as a card's time up is sent") << all << false << false << QStringList();
+    QTest::newRow("critical with actions") << all << true << true << timerActions;
+    QTest::newRow("actions, server without actions")
+        << QStringList{"body", "sound"} << true << true << QStringList();
+    QTest::newRow("actions alone") << QStringList{"actions"} << false << true << timerActions;
+}
+
+void TestNotifier::notificationAsksAsTold()
+{
+    QFETCH(QStringList, capabilities);
+    QFETCH(bool, critical);
+    QFETCH(bool, actions);
+    QFETCH(QStringList, sentActions);
+
+    server->capabilities = capabilities;
+    Notifier notifier;
+    QObject card;
+    // The first notification of the run: it waits for the capabilities.
+    notifier.notify(&card, QStringLiteral("Tea"), QStringLiteral("Time is up."),
+                    NotifyOptions{critical, actions});
+    QTRY_COMPARE(server->notified.size(), 1);
+
+    const NotificationServer::Call &call = server->notified.first();
+    QCOMPARE(call.summary, QStringLiteral("Tea"));
+    QCOMPARE(call.actions, sentActions);
+    const QVariant urgency = call.hints.value(QStringLiteral("urgency"));
+    if (critical) {
+        // A byte on the bus, 2 for critical; an int would be refused by some servers.
+        QCOMPARE(urgency.metaType(), QMetaType::fromType<uchar>());
+        QCOMPARE(urgency.value<uchar>(), uchar(2));
+    } else {
+        QVERIFY(!urgency.isValid());
+    }
+    QCOMPARE(call.hints.value(QStringLiteral("sound-name")).toString(),
+             QStringLiteral("alarm-clock-elapsed"));
+    QCOMPARE(notifier.server_shows_actions(), capabilities.contains("actions"));
+    QCOMPARE(notifier.server_plays_sounds(), capabilities.contains("sound"));
+    QVERIFY(warnings.isEmpty());
+}
+
+void TestNotifier::capabilitiesAskedOnceFirstNotificationWaits()
+{
+    Notifier notifier;
+    QSignalSpy learnt(&notifier, &Notifier::capabilities_learnt);
+    QObject one;
+    QObject two;
+    QVERIFY(!notifier.capabilities_known());
+
+    // All before the answer: the first server round trip is still on its way.
+    notifier.notify(&one, QStringLiteral("One"), QString());
+    notifier.notify(&two, QStringLiteral("Two"), QString());
+    notifier.withdraw(&one);
+    notifier.notify(&two, QStringLiteral("Two again"), QString());
+    notifier.ask_capabilities();
+    QTRY_COMPARE(learnt.size(), 1);
+    settle();
+    QCOMPARE(server->capabilityCalls, 1);
+    // What was withdrawn or replaced while waiting never reached the server.
+    QCOMPARE(server->notified.size(), 1);
+    QCOMPARE(server->notified.first().summary, QStringLiteral("Two again"));
+    QVERIFY(server->closed.isEmpty());
+    QVERIFY(notifier.capabilities_known());
+    QVERIFY(notifier.server_plays_sounds());
+    QVERIFY(!notifier.server_shows_actions());
+
+    // Known from then on.
+    notifier.ask_capabilities();
+    notifier.notify(&one, QStringLiteral("One"), QString());
+    QTRY_COMPARE(server->notified.size(), 2);
+    settle();
+    QCOMPARE(server->capabilityCalls, 1);
+    QCOMPARE(learnt.size(), 1);
+}
+
+void TestNotifier::touchesComeBackForTheirCard()
+{
+    server->capabilities << QStringLiteral("actions");
+    Notifier notifier;
+    QSignalSpy invoked(&notifier, &Notifier::action_invoked);
+    QSignalSpy closed(&notifier, &Notifier::closed);
+    QObject one;
+    QObject two;
+    notifier.notify(&one, QStringLiteral("One"), QString(), NotifyOptions{true, true});
+    notifier.notify(&two, QStringLiteral("Two"), QString(), NotifyOptions{true, true});
+    QTRY_COMPARE(server->notified.size(), 2);
+    settle();
+
+    // Another program on the bus sending the same signal is not the server.
+    QDBusConnection bystander =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bystander"));
+    auto leave =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("bystander")); });
+    QDBusMessage fake =
+        QDBusMessage::createSignal(servicePath, serviceName, QStringLiteral("ActionInvoked"));
+    fake << uint(1) << QStringLiteral("restart");
+    QVERIFY(bystander.send(fake));
+    server->send_signal(QStringLiteral("ActionInvoked"), 7, QStringLiteral("restart"));
+    server->send_signal(QStringLiteral("ActionInvoked"), 2, QStringLiteral("plus-minute"));
+    QTRY_COMPARE(invoked.size(), 1);
+    settle();
+    QCOMPARE(invoked.size(), 1);
+    QCOMPARE(invoked.first().at(0).value<const QObject *>(), &two);
+    QCOMPARE(invoked.first().at(1).toString(), QStringLiteral("plus-minute"));
+    QVERIFY(closed.isEmpty());
+
+    // Dismissed by the user (reason 2): reported once and forgotten, so a
+    // later withdrawal sends nothing.
+    server->send_signal(QStringLiteral("NotificationClosed"), 1, uint(2));
+    QTRY_COMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().at(0).value<const QObject *>(), &one);
+    notifier.withdraw(&one);
+    // An action leaves the notification in place until the server closes it.
+    notifier.withdraw(&two);
+    QTRY_COMPARE(server->closed, QList<uint>{2});
+    // The server confirms the withdrawal (reason 3): that is no news.
+    server->send_signal(QStringLiteral("NotificationClosed"), 2, uint(3));
+    settle();
+    QCOMPARE(server->closed, QList<uint>{2});
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(invoked.size(), 1);
+}
+
+void TestNotifier::idsFollowTheirServer()
+{
+    // The test's usual server becomes server A; B takes over after it ends.
+    QDBusConnection a(QStringLiteral("server"));
+    Notifier notifier;
+    QSignalSpy learnt(&notifier, &Notifier::capabilities_learnt);
+    QSignalSpy invoked(&notifier, &Notifier::action_invoked);
+    QObject one;
+    QObject two;
+    notifier.notify(&one, QStringLiteral("One"), QString(), NotifyOptions{true, true});
+    QTRY_COMPARE(server->notified.size(), 1);
+    settle();
+    QCOMPARE(learnt.size(), 1);
+    QVERIFY(notifier.server_plays_sounds());
+
+    QVERIFY(a.unregisterService(serviceName));
+    auto restore = qScopeGuard([&] { QVERIFY(a.registerService(serviceName)); });
+    NotificationServer b(QStringLiteral("server-b"),
+                         {QStringLiteral("body"), QStringLiteral("actions")});
+    auto endB = qScopeGuard([&] { b.end(); });
+    QVERIFY(b.start());
+
+    // The new server is asked what it can do without a notification to send.
+    QTRY_COMPARE(learnt.size(), 2);
+    QCOMPARE(b.capabilityCalls, 1);
+    QVERIFY(!notifier.server_plays_sounds());
+    QVERIFY(notifier.server_shows_actions());
+
+    // B counts from 1 again: its first notification has the id of A's.
+    notifier.notify(&two, QStringLiteral("Two"), QString(), NotifyOptions{true, true});
+    QTRY_COMPARE(b.notified.size(), 1);
+    QCOMPARE(b.notified.first().actions, timerActions);
+    settle();
+
+    // Touches of B's notification 1 are card two's.
+    b.send_signal(QStringLiteral("ActionInvoked"), 1, QStringLiteral("restart"));
+    QTRY_COMPARE(invoked.size(), 1);
+    QCOMPARE(invoked.first().at(0).value<const QObject *>(), &two);
+
+    // Withdrawing card one closes neither B's notification nor, through a
+    // stale id, anything of A's.
+    notifier.withdraw(&one);
+    notifier.withdraw(&two);
+    QTRY_COMPARE(b.closed, QList<uint>{1});
+    settle();
+    QCOMPARE(b.closed, QList<uint>{1});
+    QVERIFY(server->closed.isEmpty());
+    QVERIFY(warnings.isEmpty());
 }
 
 QTEST_MAIN(TestNotifier)
