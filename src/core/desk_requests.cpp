@@ -190,10 +190,13 @@ QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
             row.seconds = state.stage == countdown::Stage::ZeroSecond ? 0 : state.seconds_left;
         } else {
             row.state = QStringLiteral("stopped");
-            const Timer would = started(*t, now);
-            row.seconds = std::chrono::duration_cast<std::chrono::seconds>(*would.target -
-                                                                          *would.countdown_start)
-                              .count();
+            // What it shows the moment it starts.
+            row.seconds = t->mode == TimerMode::Duration
+                              ? t->picker_seconds()
+                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                    countdown::next_occurrence(now, t->picker_seconds()) -
+                                    local_clock::current_second(now))
+                                    .count();
         }
         out.append(row);
     }
