@@ -24,7 +24,7 @@ QString tr(const char *text)
 }
 
 // A reply's error as the user reads it: the desk's reason, else the bus's.
-template<typename Reply> bool failed(Reply &reply)
+template <typename Reply> bool failed(Reply &reply)
 {
     reply.waitForFinished();
     if (!reply.isError())
@@ -74,12 +74,11 @@ int hand_over(const QDBusConnection &bus, const CommandLine::Request &request, b
     if (request.add) {
         QDBusPendingReply<qulonglong> reply;
         if (request.clockTime)
-            reply = desk.AddClockTime(request.name,
-                                      QString::asprintf("%02d:%02d:%02d",
-                                                        int(request.seconds / 3600),
-                                                        int(request.seconds / 60 % 60),
-                                                        int(request.seconds % 60)),
-                                      request.start);
+            reply = desk.AddClockTime(
+                request.name,
+                QString::asprintf("%02d:%02d:%02d", int(request.seconds / 3600),
+                                  int(request.seconds / 60 % 60), int(request.seconds % 60)),
+                request.start);
         else
             reply = desk.AddDuration(request.name, request.seconds, request.start);
         if (failed(reply))

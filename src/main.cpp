@@ -101,8 +101,7 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock->error() == QLockFile::LockFailedError &&
-        lock->getLockInfo(&pid, &host, &application))
+    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
         *warning = tr("Another Kelvo Timers (process %1) keeps the desk in %2. This one shows "
                       "the kept desk but does not keep its changes.")
                        .arg(pid)
@@ -163,8 +162,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     if (lockedOut) {
         QString reason;
         if (!request.file.isEmpty() && !window.load_timers_from(request.file, &reason))
-            refusal = tr("%1 was not opened: %2")
-                          .arg(QDir::toNativeSeparators(request.file), reason);
+            refusal =
+                tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(request.file), reason);
     } else {
         keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
     }
@@ -178,10 +177,10 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         const LocalDateTime now = local_clock::now();
         desk_requests::Refusal why;
         const std::optional<Timer> t =
-            request.clockTime
-                ? desk_requests::clock_timer(request.name, request.seconds, request.start, now, &why)
-                : desk_requests::duration_timer(request.name, request.seconds, request.start, now,
-                                                &why);
+            request.clockTime ? desk_requests::clock_timer(request.name, request.seconds,
+                                                           request.start, now, &why)
+                              : desk_requests::duration_timer(request.name, request.seconds,
+                                                              request.start, now, &why);
         const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
         if (id)
             std::printf("%llu\n", static_cast<unsigned long long>(id));
@@ -196,9 +195,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     if (!warnings.isEmpty()) {
         const QString text = warnings.join(QLatin1Char(' '));
         print_error(text);
-        QTimer::singleShot(0, &window, [&window, text] {
-            window.warn(QStringLiteral("Kelvo Timers"), text);
-        });
+        QTimer::singleShot(0, &window,
+                           [&window, text] { window.warn(QStringLiteral("Kelvo Timers"), text); });
     }
 
     quit_on_termination_signals();

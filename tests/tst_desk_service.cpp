@@ -25,7 +25,7 @@ namespace {
 const QString error_prefix = QStringLiteral("io.github.kelvo.Timers.Error.");
 
 // Waits for a reply; the desk answers from this thread's event loop.
-template<typename Reply> bool finished(Reply &reply)
+template <typename Reply> bool finished(Reply &reply)
 {
     if (reply.isFinished())
         return true;
@@ -162,8 +162,8 @@ void TestDeskService::listShowsTheDeskInItsOrder()
     QVERIFY(finished(list));
     QVERIFY2(!list.isError(), qPrintable(list.error().message()));
     const QList<TimerRow> expected{
-        {clicked, QStringLiteral("New event"), QStringLiteral("target"),
-         QStringLiteral("stopped"), 16 * 3600 - 70},
+        {clicked, QStringLiteral("New event"), QStringLiteral("target"), QStringLiteral("stopped"),
+         16 * 3600 - 70},
         {eggs.value(), QStringLiteral("Eggs"), QStringLiteral("duration"),
          QStringLiteral("overtime"), -9},
     };
@@ -234,17 +234,28 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing_data()
     QTest::addColumn<int>("call");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("says");
-    QTest::newRow("negative duration") << 0 << "InvalidDuration" << "-1 seconds";
-    QTest::newRow("duration past 23:59:59") << 1 << "InvalidDuration" << "86400 seconds";
-    QTest::newRow("name too long") << 2 << "InvalidName" << "32768 characters";
-    QTest::newRow("clock time 24:00") << 3 << "InvalidTime" << "\"24:00\"";
-    QTest::newRow("clock time as a duration") << 4 << "InvalidTime" << "\"5m\"";
-    QTest::newRow("start of an unknown id") << 5 << "UnknownTimer" << "999";
-    QTest::newRow("removal of an unknown id") << 6 << "UnknownTimer" << "999";
-    QTest::newRow("unreadable file") << 7 << "FileNotOpened" << "line 1";
-    QTest::newRow("missing file") << 8 << "FileNotOpened" << "missing.json";
-    QTest::newRow("relative path") << 9 << "FileNotOpened" << "absolute";
-    QTest::newRow("full desk") << 10 << "DeskFull" << "5000";
+    QTest::newRow("negative duration") << 0 << "InvalidDuration"
+                                       << "-1 seconds";
+    QTest::newRow("duration past 23:59:59") << 1 << "InvalidDuration"
+                                            << "86400 seconds";
+    QTest::newRow("name too long") << 2 << "InvalidName"
+                                   << "32768 characters";
+    QTest::newRow("clock time 24:00") << 3 << "InvalidTime"
+                                      << "\"24:00\"";
+    QTest::newRow("clock time as a duration") << 4 << "InvalidTime"
+                                              << "\"5m\"";
+    QTest::newRow("start of an unknown id") << 5 << "UnknownTimer"
+                                            << "999";
+    QTest::newRow("removal of an unknown id") << 6 << "UnknownTimer"
+                                              << "999";
+    QTest::newRow("unreadable file") << 7 << "FileNotOpened"
+                                     << "line 1";
+    QTest::newRow("missing file") << 8 << "FileNotOpened"
+                                  << "missing.json";
+    QTest::newRow("relative path") << 9 << "FileNotOpened"
+                                   << "absolute";
+    QTest::newRow("full desk") << 10 << "DeskFull"
+                               << "5000";
 }
 
 void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
@@ -268,17 +279,28 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
     const QString name(timer_set_file::max_text_length + 1, QLatin1Char('x'));
     QDBusPendingCall reply = [&]() -> QDBusPendingCall {
         switch (call) {
-        case 0: return desk->AddDuration(QStringLiteral("Tea"), -1, true);
-        case 1: return desk->AddDuration(QStringLiteral("Tea"), 86400, true);
-        case 2: return desk->AddDuration(name, 60, true);
-        case 3: return desk->AddClockTime(QStringLiteral("Tea"), QStringLiteral("24:00"), true);
-        case 4: return desk->AddClockTime(QStringLiteral("Tea"), QStringLiteral("5m"), true);
-        case 5: return desk->StartTimer(999);
-        case 6: return desk->RemoveTimer(999);
-        case 7: return desk->Open(broken);
-        case 8: return desk->Open(dir.filePath(QStringLiteral("missing.json")));
-        case 9: return desk->Open(QStringLiteral("broken.json"));
-        default: return desk->AddDuration(QStringLiteral("One more"), 60, true);
+        case 0:
+            return desk->AddDuration(QStringLiteral("Tea"), -1, true);
+        case 1:
+            return desk->AddDuration(QStringLiteral("Tea"), 86400, true);
+        case 2:
+            return desk->AddDuration(name, 60, true);
+        case 3:
+            return desk->AddClockTime(QStringLiteral("Tea"), QStringLiteral("24:00"), true);
+        case 4:
+            return desk->AddClockTime(QStringLiteral("Tea"), QStringLiteral("5m"), true);
+        case 5:
+            return desk->StartTimer(999);
+        case 6:
+            return desk->RemoveTimer(999);
+        case 7:
+            return desk->Open(broken);
+        case 8:
+            return desk->Open(dir.filePath(QStringLiteral("missing.json")));
+        case 9:
+            return desk->Open(QStringLiteral("broken.json"));
+        default:
+            return desk->AddDuration(QStringLiteral("One more"), 60, true);
         }
     }();
     QVERIFY(finished(reply));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_proxy.h"
 #include "desk_service.h"
-#include "timer_set_file.h"
 #include "support/processes.h"
 #include "support/test_files.h"
+#include "timer_set_file.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -180,9 +180,8 @@ void TestSingleDesk::secondStartHandsOverItsRequest_data()
         << QStringList{} << QStringList{"Pasta stopped"} << "";
     QTest::newRow("a file") << QStringList{"given.json"}
                             << QStringList{"Rice stopped", "Beans stopped"} << "";
-    QTest::newRow("--add NAME DURATION")
-        << QStringList{"--add", "Tea", "4m"} << QStringList{"Pasta stopped", "Tea running"}
-        << "^2\n$";
+    QTest::newRow("--add NAME DURATION") << QStringList{"--add", "Tea", "4m"}
+                                         << QStringList{"Pasta stopped", "Tea running"} << "^2\n$";
     QTest::newRow("--add NAME --at TIME --stopped")
         << QStringList{"--add", "Meeting", "--at", "23:30", "--stopped"}
         << QStringList{"Pasta stopped", "Meeting stopped"} << "^2\n$";

@@ -43,9 +43,9 @@ CommandLine::CommandLine()
     parser.addOption(versionOption);
     for (const QCommandLineOption &o : {newDesk, add, at, stopped, startAll, list, json})
         parser.addOption(o);
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"), tr("A timer set file to open instead of the kept desk."),
-        QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 tr("A timer set file to open instead of the kept desk."),
+                                 QStringLiteral("[FILE]"));
     parser.addPositionalArgument(QStringLiteral("DURATION"),
                                  tr("With --add: how long the timer counts."),
                                  QStringLiteral("[DURATION]"));
@@ -65,8 +65,7 @@ CommandLine::CommandLine()
     }
 }
 
-std::optional<CommandLine::Request> CommandLine::parse(const QStringList &arguments,
-                                                       QString *error)
+std::optional<CommandLine::Request> CommandLine::parse(const QStringList &arguments, QString *error)
 {
     const auto refuse = [error](const QString &reason) -> std::optional<Request> {
         if (error)
@@ -124,7 +123,8 @@ std::optional<CommandLine::Request> CommandLine::parse(const QStringList &argume
     if (positional.size() > 1)
         return refuse(tr("give one FILE"));
     if (!positional.isEmpty() && (r.fresh || r.add || r.startAll))
-        return refuse(tr("give a FILE alone, or --new, --add or --start-all, not a FILE with them"));
+        return refuse(
+            tr("give a FILE alone, or --new, --add or --start-all, not a FILE with them"));
     r.file = positional.value(0);
     return r;
 }

@@ -19,7 +19,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("desk_requests", text);
 }
 
-template<typename T> std::optional<T> refuse(QString *error, const QString &reason)
+template <typename T> std::optional<T> refuse(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -70,13 +70,26 @@ QString error_name(Fault fault)
 {
     const char *name = "";
     switch (fault) {
-    case Fault::None: return QString();
-    case Fault::UnknownTimer: name = "UnknownTimer"; break;
-    case Fault::InvalidDuration: name = "InvalidDuration"; break;
-    case Fault::InvalidTime: name = "InvalidTime"; break;
-    case Fault::InvalidName: name = "InvalidName"; break;
-    case Fault::DeskFull: name = "DeskFull"; break;
-    case Fault::FileNotOpened: name = "FileNotOpened"; break;
+    case Fault::None:
+        return QString();
+    case Fault::UnknownTimer:
+        name = "UnknownTimer";
+        break;
+    case Fault::InvalidDuration:
+        name = "InvalidDuration";
+        break;
+    case Fault::InvalidTime:
+        name = "InvalidTime";
+        break;
+    case Fault::InvalidName:
+        name = "InvalidName";
+        break;
+    case Fault::DeskFull:
+        name = "DeskFull";
+        break;
+    case Fault::FileNotOpened:
+        name = "FileNotOpened";
+        break;
     }
     return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
 }
@@ -84,8 +97,8 @@ QString error_name(Fault fault)
 std::optional<std::int64_t> parse_duration(const QString &text, QString *error)
 {
     // Nine digits cannot overflow; the range check below says what is too long.
-    static const QRegularExpression units(QStringLiteral(
-        R"(^(?:(\d{1,9})h)?(?:(\d{1,9})m)?(?:(\d{1,9})s)?$)"),
+    static const QRegularExpression units(
+        QStringLiteral(R"(^(?:(\d{1,9})h)?(?:(\d{1,9})m)?(?:(\d{1,9})s)?$)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression clock(QStringLiteral(R"(^(\d{1,9}):([0-5]\d):([0-5]\d)$)"));
     std::int64_t seconds = 0;
@@ -158,14 +171,16 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
 bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(refusal, Fault::UnknownTimer, tr("no timer on the desk has the id %1").arg(id));
+        return refuse(refusal, Fault::UnknownTimer,
+                      tr("no timer on the desk has the id %1").arg(id));
     return desk.start(id, now);
 }
 
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(refusal, Fault::UnknownTimer, tr("no timer on the desk has the id %1").arg(id));
+        return refuse(refusal, Fault::UnknownTimer,
+                      tr("no timer on the desk has the id %1").arg(id));
     return desk.remove_timer(id);
 }
 

@@ -22,7 +22,15 @@ namespace desk_requests {
 inline constexpr std::int64_t max_seconds = 23 * 3600 + 59 * 60 + 59;
 
 // Why a request was refused; each has a D-Bus error name.
-enum class Fault { None, UnknownTimer, InvalidDuration, InvalidTime, InvalidName, DeskFull, FileNotOpened };
+enum class Fault {
+    None,
+    UnknownTimer,
+    InvalidDuration,
+    InvalidTime,
+    InvalidName,
+    DeskFull,
+    FileNotOpened
+};
 
 struct Refusal {
     Fault fault = Fault::None;

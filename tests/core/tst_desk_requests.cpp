@@ -121,12 +121,12 @@ void TestDeskRequests::addedTimerCountsFromNow_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<std::int64_t>("left");
     // The countdown starts with the next whole second, as the card's ▶ does.
-    QTest::newRow("duration, started") << false << std::int64_t(240) << true << "running"
-                                       << std::int64_t(240);
-    QTest::newRow("duration, stopped") << false << std::int64_t(240) << false << "stopped"
-                                       << std::int64_t(240);
-    QTest::newRow("clock time, started") << true << std::int64_t(11 * 3600) << true << "running"
-                                         << std::int64_t(3599);
+    QTest::newRow("duration, started")
+        << false << std::int64_t(240) << true << "running" << std::int64_t(240);
+    QTest::newRow("duration, stopped")
+        << false << std::int64_t(240) << false << "stopped" << std::int64_t(240);
+    QTest::newRow("clock time, started")
+        << true << std::int64_t(11 * 3600) << true << "running" << std::int64_t(3599);
     QTest::newRow("clock time passed today counts to tomorrow")
         << true << std::int64_t(9 * 3600) << true << "running" << std::int64_t(23 * 3600 - 1);
     QTest::newRow("zero duration is in overtime at once")
@@ -196,14 +196,30 @@ void TestDeskRequests::refusedRequestsLeaveTheDesk()
     const QString longName(timer_set_file::max_text_length + 1, QLatin1Char('x'));
     bool done = false;
     switch (request) {
-    case 0: done = dr::duration_timer({}, -1, true, morning, &why).has_value(); break;
-    case 1: done = dr::duration_timer({}, 86400, true, morning, &why).has_value(); break;
-    case 2: done = dr::duration_timer(longName, 60, true, morning, &why).has_value(); break;
-    case 3: done = dr::clock_timer({}, 86400, true, morning, &why).has_value(); break;
-    case 4: done = dr::start(desk, 77, morning, &why); break;
-    case 5: done = dr::remove(desk, 77, &why); break;
-    case 6: done = dr::remove(desk, 0, &why); break;
-    case 7: done = dr::add(desk, *dr::duration_timer({}, 60, true, morning), &why) != 0; break;
+    case 0:
+        done = dr::duration_timer({}, -1, true, morning, &why).has_value();
+        break;
+    case 1:
+        done = dr::duration_timer({}, 86400, true, morning, &why).has_value();
+        break;
+    case 2:
+        done = dr::duration_timer(longName, 60, true, morning, &why).has_value();
+        break;
+    case 3:
+        done = dr::clock_timer({}, 86400, true, morning, &why).has_value();
+        break;
+    case 4:
+        done = dr::start(desk, 77, morning, &why);
+        break;
+    case 5:
+        done = dr::remove(desk, 77, &why);
+        break;
+    case 6:
+        done = dr::remove(desk, 0, &why);
+        break;
+    case 7:
+        done = dr::add(desk, *dr::duration_timer({}, 60, true, morning), &why) != 0;
+        break;
     }
     QVERIFY(!done);
     QCOMPARE(int(why.fault), fault);
@@ -216,18 +232,17 @@ void TestDeskRequests::refusedRequestsLeaveTheDesk()
 void TestDeskRequests::listShowsEachState()
 {
     DeskModel desk;
-    const TimerId running = dr::add(desk, *dr::duration_timer(QStringLiteral("Pasta"), 300, true,
-                                                              morning - minutes(3)));
-    const TimerId over = dr::add(desk, *dr::duration_timer(QStringLiteral("Eggs"), 60, true,
-                                                           morning - minutes(2)));
+    const TimerId running = dr::add(
+        desk, *dr::duration_timer(QStringLiteral("Pasta"), 300, true, morning - minutes(3)));
+    const TimerId over =
+        dr::add(desk, *dr::duration_timer(QStringLiteral("Eggs"), 60, true, morning - minutes(2)));
     const TimerId stopped =
         dr::add(desk, *dr::clock_timer(QStringLiteral("Meeting"), 11 * 3600, false, morning));
     const LocalDateTime now = morning + milliseconds(600);
     const QList<dr::TimerRow> expected{
         {running, QStringLiteral("Pasta"), QStringLiteral("duration"), QStringLiteral("running"),
          120},
-        {over, QStringLiteral("Eggs"), QStringLiteral("duration"), QStringLiteral("overtime"),
-         -60},
+        {over, QStringLiteral("Eggs"), QStringLiteral("duration"), QStringLiteral("overtime"), -60},
         {stopped, QStringLiteral("Meeting"), QStringLiteral("target"), QStringLiteral("stopped"),
          3599},
     };
@@ -235,12 +250,11 @@ void TestDeskRequests::listShowsEachState()
 
     const QJsonArray json = QJsonDocument::fromJson(dr::rows_json(expected)).array();
     QCOMPARE(json.size(), 3);
-    QCOMPARE(json[1].toObject(),
-             (QJsonObject{{"id", qint64(over)},
-                          {"name", "Eggs"},
-                          {"mode", "duration"},
-                          {"state", "overtime"},
-                          {"seconds", -60}}));
+    QCOMPARE(json[1].toObject(), (QJsonObject{{"id", qint64(over)},
+                                              {"name", "Eggs"},
+                                              {"mode", "duration"},
+                                              {"state", "overtime"},
+                                              {"seconds", -60}}));
 }
 
 void TestDeskRequests::listTextKeepsOneTimerALine()
@@ -262,7 +276,8 @@ void TestDeskRequests::commandLines_data()
     QTest::newRow("nothing") << QStringList{} << "desk";
     QTest::newRow("a file") << QStringList{"a.json"} << "desk file=a.json";
     QTest::newRow("add a duration") << QStringList{"--add", "Tea", "4m"} << "add Tea 240 start";
-    QTest::newRow("add, DURATION first") << QStringList{"4m", "--add", "Tea"} << "add Tea 240 start";
+    QTest::newRow("add, DURATION first")
+        << QStringList{"4m", "--add", "Tea"} << "add Tea 240 start";
     QTest::newRow("add a clock time, stopped")
         << QStringList{"--add", "Meeting", "--at", "14:30", "--stopped"} << "add Meeting 52200 at";
     QTest::newRow("add to a new desk")
@@ -316,7 +331,9 @@ void TestDeskRequests::commandLines()
         got << QStringLiteral("fresh");
     if (r->add)
         got << QStringLiteral("add") << r->name << QString::number(r->seconds)
-            << (r->clockTime ? QStringLiteral("at") : r->start ? QStringLiteral("start") : "");
+            << (r->clockTime ? QStringLiteral("at")
+                : r->start   ? QStringLiteral("start")
+                             : "");
     if (r->add && r->clockTime && r->start)
         got << QStringLiteral("start");
     if (r->startAll)
