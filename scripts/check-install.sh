@@ -33,6 +33,8 @@ for prefix in /usr /opt/kelvo-timers; do
         "share/icons/hicolor/scalable/apps/$id.svg"
         "share/man/man1/kelvo-timers.1.gz"
         "share/doc/kelvo-timers/copyright"
+        "share/dbus-1/interfaces/$id.Desk.xml"
+        "share/dbus-1/services/$id.service"
     )
     for size in "${sizes[@]}"; do
         expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -57,6 +59,12 @@ for prefix in /usr /opt/kelvo-timers; do
     # The manual page formats without a warning.
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$dest/share/man/man1/kelvo-timers.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+
+    # The bus starts the program installed under this prefix, by its own name.
+    service=$dest/share/dbus-1/services/$id.service
+    grep -qxF "Name=$id" "$service" || fail "$service does not name $id"
+    grep -qxF "Exec=$prefix/bin/kelvo-timers" "$service" ||
+        fail "$service does not start $prefix/bin/kelvo-timers: $(grep '^Exec=' "$service")"
 
     # Clean means no hint either (a hint names, for example, a category
     # without its main one).

@@ -1,49 +1,208 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app_id.h"
 #include "attention.h"
+#include "command_line.h"
+#include "desk_client.h"
 #include "desk_keeper.h"
+#include "desk_requests.h"
+#include "desk_service.h"
 #include "main_window.h"
 #include "notifier.h"
 #include "version.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLockFile>
 #include <QTimer>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+using desk_client::print_error;
 
 namespace {
 
-void describe(QCommandLineParser &parser, QCommandLineOption &newDesk)
+// Set by a command-line request that found no session bus and starts the
+// desk in its own process (by exec, since a window needs a QApplication and
+// the bus a QCoreApplication made before it).
+constexpr char startDeskVariable[] = "KELVO_TIMERS_START_DESK";
+
+QString tr(const char *text)
 {
-    parser.setApplicationDescription(QApplication::translate(
-        "main", "A desk of countdown timers. The desk is kept between runs."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(newDesk);
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QApplication::translate("main", "A timer set file to open instead of the kept desk."),
-        QStringLiteral("[FILE]"));
+    return QCoreApplication::translate("main", text);
 }
 
-// --help and --version need no display, so they are answered before the
-// window system is asked for one.
-bool only_text_wanted(int argc, char *argv[])
+// --list without a running desk: the kept desk as the next start would show it.
+int list_kept_desk(const CommandLine::Request &request)
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
+    const QString path = DeskKeeper::default_path();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return 0;
+    QString reason;
+    const std::optional<timer_set_file::Document> document =
+        timer_set_file::read_file(path, &reason);
+    if (!document) {
+        print_error(tr("the kept desk %1 could not be read: %2")
+                        .arg(QDir::toNativeSeparators(path), reason));
+        return 1;
     }
-    return false;
+    DeskModel desk;
+    const LocalDateTime now = local_clock::now();
+    desk.load(*document, now, QString());
+    const QList<desk_requests::TimerRow> rows = desk_requests::rows(desk, now);
+    const QByteArray out =
+        request.json ? desk_requests::rows_json(rows) : desk_requests::rows_text(rows).toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
 }
 
-void print_error(const QString &text)
+// --add, --start-all and --list: answered by the running desk, which is
+// started first when none runs. -1: this process must become the desk, by
+// running *program again.
+int run_script(int argc, char *argv[], const CommandLine::Request &request, QByteArray *program)
 {
-    std::fprintf(stderr, "kelvo-timers: %s\n", qPrintable(text));
+    QCoreApplication app(argc, argv);
+    *program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (desk_client::running(bus))
+        return desk_client::hand_over(bus, request, false);
+    if (request.list)
+        return list_kept_desk(request);
+    if (bus.isConnected()) {
+        QString error;
+        if (!desk_client::start_desk(bus, &error)) {
+            print_error(error);
+            return 1;
+        }
+        return desk_client::hand_over(bus, request, false);
+    }
+    return -1;
+}
+
+// The lock beside the kept desk, held while this process keeps it. Null, with
+// the reason in *warning, when another process keeps it or the lock cannot be made.
+std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warning)
+{
+    const QString folder = QFileInfo(keptPath).absolutePath();
+    QDir().mkpath(folder);
+    auto lock = std::make_unique<QLockFile>(keptPath + QStringLiteral(".lock"));
+    // A desk runs for days: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
+        *warning = tr("Another Kelvo Timers (process %1) keeps the desk in %2. This one shows "
+                      "the kept desk but does not keep its changes.")
+                       .arg(pid)
+                       .arg(QDir::toNativeSeparators(folder));
+    else
+        *warning = tr("The lock %1 could not be made. The desk is not kept this time.")
+                       .arg(QDir::toNativeSeparators(keptPath + QStringLiteral(".lock")));
+    return nullptr;
+}
+
+int run_desk(int argc, char *argv[], const CommandLine::Request &request)
+{
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
+    qunsetenv(startDeskVariable);
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (desk_client::running(bus))
+        return desk_client::hand_over(bus, request, !request.scripted());
+
+    QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+    MainWindow window;
+    DeskService service(&window);
+    QString busError;
+    const DeskService::Claim claim = service.claim(bus, &busError);
+    // Another desk took the name since the check above.
+    if (claim == DeskService::Claim::Taken)
+        return desk_client::hand_over(bus, request, !request.scripted());
+
+    QStringList warnings;
+    QString keptPath = DeskKeeper::default_path();
+    std::unique_ptr<QLockFile> lock;
+    bool lockedOut = false;
+    if (!keptPath.isEmpty()) {
+        QString said;
+        lock = lock_kept_desk(keptPath, &said);
+        if (!lock) {
+            warnings << said;
+            lockedOut = true;
+            if (request.file.isEmpty() && !request.fresh && QFileInfo::exists(keptPath))
+                window.load_timers_from(keptPath);
+            keptPath.clear();
+        }
+    }
+    if (claim == DeskService::Claim::NoBus && lockedOut)
+        warnings.prepend(tr("There is no session bus (%1), so the desk that runs cannot be "
+                            "reached.")
+                             .arg(busError));
+
+    Notifier notifier;
+    Attention attention(&window, &notifier);
+    DeskKeeper keeper(&window, keptPath);
+    if (keeper.path.isEmpty() && !lockedOut)
+        print_error(tr("no folder to keep the desk in; it is not kept"));
+
+    QString refusal;
+    QString warning;
+    if (lockedOut) {
+        QString reason;
+        if (!request.file.isEmpty() && !window.load_timers_from(request.file, &reason))
+            refusal =
+                tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(request.file), reason);
+    } else {
+        keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
+    }
+    if (!refusal.isEmpty())
+        print_error(refusal);
+    if (!warning.isEmpty())
+        warnings << warning;
+
+    // The request of a script that found no desk running, made on this one.
+    if (request.add) {
+        const LocalDateTime now = local_clock::now();
+        desk_requests::Refusal why;
+        const std::optional<Timer> t =
+            request.clockTime ? desk_requests::clock_timer(request.name, request.seconds,
+                                                           request.start, now, &why)
+                              : desk_requests::duration_timer(request.name, request.seconds,
+                                                              request.start, now, &why);
+        const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
+        if (id)
+            std::printf("%llu\n", static_cast<unsigned long long>(id));
+        else
+            print_error(why.reason);
+        std::fflush(stdout);
+    }
+    if (request.startAll)
+        window.desk->start_all(local_clock::now());
+
+    window.show();
+    if (!warnings.isEmpty()) {
+        const QString text = warnings.join(QLatin1Char(' '));
+        print_error(text);
+        QTimer::singleShot(0, &window,
+                           [&window, text] { window.warn(QStringLiteral("Kelvo Timers"), text); });
+    }
+
+    quit_on_termination_signals();
+    const int code = app.exec();
+    keeper.keep_now();
+    return code;
 }
 
 } // namespace
@@ -53,53 +212,38 @@ int main(int argc, char *argv[])
     // The kept desk goes to ~/.local/share/kelvo-timers.
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-timers"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
-    QCommandLineOption newDesk(QStringLiteral("new"),
-                               QApplication::translate("main", "Start with an empty desk."));
 
-    if (only_text_wanted(argc, argv)) {
+    // The application objects may take arguments out of argv; exec needs them all.
+    const std::vector<char *> allArguments(argv, argv + argc + 1);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    CommandLine commandLine;
+    QString error;
+    const std::optional<CommandLine::Request> request = commandLine.parse(arguments, &error);
+    if (!request) {
+        print_error(error);
+        return 1;
+    }
+    if (request->help || request->version) {
         QCoreApplication app(argc, argv);
-        QCommandLineParser parser;
-        describe(parser, newDesk);
-        parser.process(app);
-        return 0;
+        if (request->help)
+            commandLine.parser.showHelp(0);
+        commandLine.parser.showVersion();
     }
 
-    QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
-    QCommandLineParser parser;
-    describe(parser, newDesk);
-    parser.process(app);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1 || (files.size() == 1 && parser.isSet(newDesk))) {
-        print_error(QApplication::translate("main", "give one FILE, or --new, not both"));
-        return 2;
+    if (request->scripted() && !qEnvironmentVariableIsSet(startDeskVariable)) {
+        QByteArray program;
+        const int code = run_script(argc, argv, *request, &program);
+        if (code >= 0)
+            return code;
+        // No session bus: this process becomes the desk, with the request made.
+        qputenv(startDeskVariable, "1");
+        ::execv(program.constData(), allArguments.data());
+        print_error(tr("the desk could not be started: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
     }
-
-    QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
-    MainWindow window;
-    Notifier notifier;
-    Attention attention(&window, &notifier);
-    DeskKeeper keeper(&window, DeskKeeper::default_path());
-    if (keeper.path.isEmpty())
-        print_error(
-            QApplication::translate("main", "no folder to keep the desk in; it is not kept"));
-
-    QString refusal;
-    QString warning;
-    keeper.open_at_start(files.value(0), parser.isSet(newDesk), &refusal, &warning);
-    if (!refusal.isEmpty())
-        print_error(refusal);
-
-    window.show();
-    if (!warning.isEmpty()) {
-        print_error(warning);
-        QTimer::singleShot(0, &window, [&window, warning] {
-            window.warn(QStringLiteral("Kelvo Timers"), warning);
-        });
-    }
-
-    quit_on_termination_signals();
-    const int code = app.exec();
-    keeper.keep_now();
-    return code;
+    return run_desk(argc, argv, *request);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer_set_file.h"
 #include "version.h"
+#include "support/processes.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -23,19 +24,6 @@ QByteArray desk_named(const QString &project)
         .toUtf8();
 }
 
-// Whether the process catches `sig` yet, by its line "SigCgt:" in /proc.
-bool catches(qint64 pid, int sig)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestStartup : public QObject {
@@ -48,6 +36,8 @@ private slots:
     void textOnlyOptionsNeedNoDisplay();
     void wrongCommandLinesAreRefused_data();
     void wrongCommandLinesAreRefused();
+    void wrongCommandLinesNeedNoDisplay_data();
+    void wrongCommandLinesNeedNoDisplay();
     void signalKeepsTheDesk_data();
     void signalKeepsTheDesk();
     void refusedFileIsReportedAndTheKeptDeskStays();
@@ -146,6 +136,47 @@ void TestStartup::wrongCommandLinesAreRefused()
     QVERIFY(program.exitCode() != 0);
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(err.contains(says), qPrintable(err));
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+void TestStartup::wrongCommandLinesNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'";
+    QTest::newRow("--add without a time") << QStringList{"--add", "Tea"} << "DURATION";
+    QTest::newRow("--add, a duration past 23:59:59")
+        << QStringList{"--add", "Tea", "24h"} << "longer than the 23:59:59";
+    QTest::newRow("--add, no duration") << QStringList{"--add", "Tea", "soon"} << "\"soon\"";
+    QTest::newRow("--at, no time of day")
+        << QStringList{"--add", "Tea", "--at", "25:00"} << "\"25:00\"";
+    QTest::newRow("--json without --list") << QStringList{"--json"} << "--list";
+    QTest::newRow("--list with a FILE") << QStringList{"--list", "a.json"} << "--list";
+}
+
+// Refused with status 1 and the reason before a window system is asked for,
+// with a session bus or without.
+void TestStartup::wrongCommandLinesNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data->path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KELVO_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.startsWith(QLatin1String("kelvo-timers: ")) && err.contains(says),
+             qPrintable(err));
+    QVERIFY2(!err.contains(QLatin1String("xcb")), qPrintable(err));
     QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
 }
 

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "command_line.h"
+
+#include "desk_requests.h"
+#include "timer_set_file.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("main", text);
+}
+
+} // namespace
+
+CommandLine::CommandLine()
+    : newDesk(QStringLiteral("new"), tr("Start with an empty desk.")),
+      add(QStringLiteral("add"),
+          tr("Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the "
+             "clock time given with --at, and start it."),
+          QStringLiteral("NAME")),
+      at(QStringLiteral("at"), tr("With --add: count to this clock time (HH:MM or HH:MM:SS)."),
+         QStringLiteral("TIME")),
+      stopped(QStringLiteral("stopped"), tr("With --add: add the timer without starting it.")),
+      startAll(QStringLiteral("start-all"), tr("Start every timer on the desk.")),
+      list(QStringLiteral("list"),
+           tr("Print the desk's timers, one a line: id, name, mode, state and seconds left "
+              "(below zero: over), separated by tabs.")),
+      json(QStringLiteral("json"), tr("With --list: print the timers as JSON.")),
+      helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+                 tr("Displays help on commandline options.")),
+      versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                    tr("Displays version information."))
+{
+    parser.setApplicationDescription(
+        tr("A desk of countdown timers. The desk is kept between runs; one desk runs per "
+           "session, and a second start hands its request to it."));
+    // Qt's own options are single-dash words ("-platform offscreen").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    for (const QCommandLineOption &o : {newDesk, add, at, stopped, startAll, list, json})
+        parser.addOption(o);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 tr("A timer set file to open instead of the kept desk."),
+                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("DURATION"),
+                                 tr("With --add: how long the timer counts."),
+                                 QStringLiteral("[DURATION]"));
+
+    // What QGuiApplication and QApplication read for themselves.
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "display",
+                             "geometry", "title", "style", "stylesheet", "session"}) {
+        QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "help-all"}) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+}
+
+std::optional<CommandLine::Request> CommandLine::parse(const QStringList &arguments, QString *error)
+{
+    const auto refuse = [error](const QString &reason) -> std::optional<Request> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+
+    Request r;
+    r.help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
+    r.version = parser.isSet(versionOption);
+    if (r.help || r.version)
+        return r;
+
+    QStringList positional = parser.positionalArguments();
+    r.fresh = parser.isSet(newDesk);
+    r.add = parser.isSet(add);
+    r.startAll = parser.isSet(startAll);
+    r.list = parser.isSet(list);
+    r.json = parser.isSet(json);
+    r.start = !parser.isSet(stopped);
+
+    if (parser.values(add).size() > 1)
+        return refuse(tr("give --add once"));
+    if (!r.add && (parser.isSet(at) || parser.isSet(stopped)))
+        return refuse(tr("--at and --stopped go with --add"));
+    if (r.json && !r.list)
+        return refuse(tr("--json goes with --list"));
+    if (r.list && (r.add || r.startAll || r.fresh || !positional.isEmpty()))
+        return refuse(tr("--list goes alone (or with --json)"));
+    if (r.add) {
+        r.name = parser.value(add);
+        if (r.name.size() > timer_set_file::max_text_length)
+            return refuse(tr("the name has %1 characters, more than the %2 a timer takes")
+                              .arg(r.name.size())
+                              .arg(timer_set_file::max_text_length));
+        QString reason;
+        std::optional<std::int64_t> seconds;
+        if (parser.isSet(at)) {
+            r.clockTime = true;
+            if (!positional.isEmpty())
+                return refuse(tr("give --add NAME either a DURATION or --at TIME, not both"));
+            seconds = desk_requests::parse_clock_time(parser.value(at), &reason);
+        } else {
+            if (positional.size() != 1)
+                return refuse(tr("--add NAME needs one DURATION (90s, 4m, 1h30m, 01:30:00) or "
+                                 "--at TIME"));
+            seconds = desk_requests::parse_duration(positional.takeFirst(), &reason);
+        }
+        if (!seconds)
+            return refuse(reason);
+        r.seconds = *seconds;
+    }
+    if (positional.size() > 1)
+        return refuse(tr("give one FILE"));
+    if (!positional.isEmpty() && (r.fresh || r.add || r.startAll))
+        return refuse(
+            tr("give a FILE alone, or --new, --add or --start-all, not a FILE with them"));
+    r.file = positional.value(0);
+    return r;
+}

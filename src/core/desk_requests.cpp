@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk_requests.h"
+
+#include "countdown.h"
+#include "timer_set_file.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace desk_requests {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("desk_requests", text);
+}
+
+template <typename T> std::optional<T> refuse(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+bool refuse(Refusal *refusal, Fault fault, const QString &reason)
+{
+    if (refusal)
+        *refusal = {fault, reason};
+    return false;
+}
+
+// A started copy, as the card's ▶ starts it.
+Timer started(Timer t, LocalDateTime now)
+{
+    const countdown::Start s =
+        countdown::start_at(now, t.mode == TimerMode::Duration, t.picker_seconds());
+    t.countdown_start = s.countdown_start;
+    t.target = s.target;
+    t.duration_seconds = s.duration_seconds;
+    t.running = true;
+    return t;
+}
+
+std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerMode mode,
+                               bool start, LocalDateTime now, Refusal *refusal)
+{
+    if (name.size() > timer_set_file::max_text_length) {
+        refuse(refusal, Fault::InvalidName,
+               tr("the name has %1 characters, more than the %2 a timer takes")
+                   .arg(name.size())
+                   .arg(timer_set_file::max_text_length));
+        return std::nullopt;
+    }
+    Timer t;
+    t.name = name;
+    t.mode = mode;
+    t.hour = int(seconds / 3600);
+    t.minute = int(seconds / 60 % 60);
+    t.second = int(seconds % 60);
+    return start ? started(t, now) : t;
+}
+
+} // namespace
+
+QString error_name(Fault fault)
+{
+    const char *name = "";
+    switch (fault) {
+    case Fault::None:
+        return QString();
+    case Fault::UnknownTimer:
+        name = "UnknownTimer";
+        break;
+    case Fault::InvalidDuration:
+        name = "InvalidDuration";
+        break;
+    case Fault::InvalidTime:
+        name = "InvalidTime";
+        break;
+    case Fault::InvalidName:
+        name = "InvalidName";
+        break;
+    case Fault::DeskFull:
+        name = "DeskFull";
+        break;
+    case Fault::FileNotOpened:
+        name = "FileNotOpened";
+        break;
+    }
+    return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
+}
+
+std::optional<std::int64_t> parse_duration(const QString &text, QString *error)
+{
+    // Nine digits cannot overflow; the range check below says what is too long.
+    static const QRegularExpression units(
+        QStringLiteral(R"(^(?:(\d{1,9})h)?(?:(\d{1,9})m)?(?:(\d{1,9})s)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clock(QStringLiteral(R"(^(\d{1,9}):([0-5]\d):([0-5]\d)$)"));
+    std::int64_t seconds = 0;
+    QRegularExpressionMatch m = clock.match(text);
+    if (m.hasMatch()) {
+        seconds = m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60 +
+                  m.captured(3).toLongLong();
+    } else if (m = units.match(text); m.hasMatch() && !text.isEmpty()) {
+        seconds = m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60 +
+                  m.captured(3).toLongLong();
+    } else {
+        return refuse<std::int64_t>(
+            error, tr("\"%1\" is not a duration: give it as 90s, 4m, 1h30m or 01:30:00").arg(text));
+    }
+    if (seconds > max_seconds)
+        return refuse<std::int64_t>(
+            error, tr("\"%1\" is longer than the 23:59:59 a timer holds").arg(text));
+    return seconds;
+}
+
+std::optional<std::int64_t> parse_clock_time(const QString &text, QString *error)
+{
+    static const QRegularExpression clock(
+        QStringLiteral(R"(^([01]?\d|2[0-3]):([0-5]\d)(?::([0-5]\d))?$)"));
+    const QRegularExpressionMatch m = clock.match(text);
+    if (!m.hasMatch())
+        return refuse<std::int64_t>(
+            error, tr("\"%1\" is not a time of day: give it as HH:MM or HH:MM:SS, from 00:00 to "
+                      "23:59:59")
+                       .arg(text));
+    return m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60 +
+           m.captured(3).toLongLong();
+}
+
+std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, bool start,
+                                    LocalDateTime now, Refusal *refusal)
+{
+    if (seconds < 0 || seconds > max_seconds) {
+        refuse(refusal, Fault::InvalidDuration,
+               tr("a duration of %1 seconds is outside 0 to 86399 (23:59:59)").arg(seconds));
+        return std::nullopt;
+    }
+    return new_timer(name, seconds, TimerMode::Duration, start, now, refusal);
+}
+
+std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, bool start,
+                                 LocalDateTime now, Refusal *refusal)
+{
+    if (secondOfDay < 0 || secondOfDay > max_seconds) {
+        refuse(refusal, Fault::InvalidTime,
+               tr("%1 seconds after midnight is not a time of day").arg(secondOfDay));
+        return std::nullopt;
+    }
+    return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal);
+}
+
+TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
+{
+    if (desk.full()) {
+        refuse(refusal, Fault::DeskFull,
+               tr("the desk holds %1 timers, as many as it takes").arg(desk.size()));
+        return 0;
+    }
+    Timer t = timer;
+    // The desk gives the id.
+    t.id = 0;
+    return desk.add_timer(t);
+}
+
+bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+{
+    if (!desk.timer(id))
+        return refuse(refusal, Fault::UnknownTimer,
+                      tr("no timer on the desk has the id %1").arg(id));
+    return desk.start(id, now);
+}
+
+bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
+{
+    if (!desk.timer(id))
+        return refuse(refusal, Fault::UnknownTimer,
+                      tr("no timer on the desk has the id %1").arg(id));
+    return desk.remove_timer(id);
+}
+
+QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
+{
+    QList<TimerRow> out;
+    out.reserve(desk.size());
+    for (const TimerId id : desk.screen_order()) {
+        const Timer *t = desk.timer(id);
+        if (!t)
+            continue;
+        TimerRow row;
+        row.id = t->id;
+        row.name = t->name;
+        row.mode = mode_name(t->mode);
+        const countdown::State state = t->state_at(desk.settings(), now);
+        if (state.stage == countdown::Stage::Overtime) {
+            row.state = QStringLiteral("overtime");
+            row.seconds = -state.overtime;
+        } else if (state.stage >= countdown::Stage::Counting) {
+            row.state = QStringLiteral("running");
+            row.seconds = state.stage == countdown::Stage::ZeroSecond ? 0 : state.seconds_left;
+        } else {
+            row.state = QStringLiteral("stopped");
+            // What it shows the moment it starts.
+            row.seconds = t->mode == TimerMode::Duration
+                              ? t->picker_seconds()
+                              : std::chrono::duration_cast<std::chrono::seconds>(
+                                    countdown::next_occurrence(now, t->picker_seconds()) -
+                                    local_clock::current_second(now))
+                                    .count();
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+QString rows_text(const QList<TimerRow> &rows)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n\\x{2028}\\x{2029}]"));
+    QString text;
+    for (const TimerRow &row : rows) {
+        QString name = row.name;
+        name.replace(breaks, QStringLiteral(" "));
+        // One arg() for all, so a "%2" in a name stays as it is.
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                    .arg(QString::number(row.id), name, row.mode, row.state,
+                         QString::number(row.seconds));
+    }
+    return text;
+}
+
+QByteArray rows_json(const QList<TimerRow> &rows)
+{
+    QJsonArray array;
+    for (const TimerRow &row : rows) {
+        array.append(QJsonObject{
+            {QStringLiteral("id"), qint64(row.id)},
+            {QStringLiteral("name"), row.name},
+            {QStringLiteral("mode"), row.mode},
+            {QStringLiteral("state"), row.state},
+            {QStringLiteral("seconds"), qint64(row.seconds)},
+        });
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+} // namespace desk_requests

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk_service.h"
+
+#include "desk_adaptor.h"
+#include "local_clock.h"
+#include "main_window.h"
+#include "ui/timer_widget.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using desk_requests::Fault;
+using desk_requests::Refusal;
+
+void register_desk_bus_types()
+{
+    qDBusRegisterMetaType<TimerRow>();
+    qDBusRegisterMetaType<QList<TimerRow>>();
+}
+
+void bring_to_front(QWidget *window)
+{
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+DeskService::DeskService(MainWindow *window) : QObject(window), window(window)
+{
+    register_desk_bus_types();
+    new DeskAdaptor(this);
+    for (const Timer &t : window->desk->timers())
+        known.insert(t.id);
+    // Whoever changes the desk (a click, a file, an undo, a call) is heard here.
+    connect(window->desk, &DeskModel::timer_added, this, &DeskService::follow_desk);
+    connect(window->desk, &DeskModel::timer_removed, this, &DeskService::follow_desk);
+    connect(window->desk, &DeskModel::replaced, this, &DeskService::follow_desk);
+    for (TimerWidget *card : std::as_const(window->timers))
+        watch(card);
+    connect(window, &MainWindow::card_attached, this, &DeskService::watch);
+}
+
+DeskService::Claim DeskService::claim(QDBusConnection bus, QString *error)
+{
+    if (!bus.isConnected()) {
+        if (error)
+            *error = bus.lastError().isValid() ? bus.lastError().message()
+                                               : tr("there is no session bus");
+        return Claim::NoBus;
+    }
+    // Exported before the name is taken, so a call that comes with the name finds it.
+    bus.registerObject(QString::fromLatin1(path), this);
+    if (bus.registerService(QString::fromLatin1(service)))
+        return Claim::Owned;
+    bus.unregisterObject(QString::fromLatin1(path));
+    if (error)
+        *error = bus.lastError().message();
+    return Claim::Taken;
+}
+
+void DeskService::refuse(const Refusal &refusal)
+{
+    if (calledFromDBus())
+        sendErrorReply(desk_requests::error_name(refusal.fault), refusal.reason);
+}
+
+qulonglong DeskService::AddDuration(const QString &name, qlonglong seconds, bool start)
+{
+    Refusal refusal;
+    const std::optional<Timer> t =
+        desk_requests::duration_timer(name, seconds, start, local_clock::now(), &refusal);
+    const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
+    if (!id)
+        refuse(refusal);
+    return id;
+}
+
+qulonglong DeskService::AddClockTime(const QString &name, const QString &time, bool start)
+{
+    Refusal refusal{Fault::InvalidTime, {}};
+    const std::optional<std::int64_t> secondOfDay =
+        desk_requests::parse_clock_time(time, &refusal.reason);
+    std::optional<Timer> t;
+    if (secondOfDay)
+        t = desk_requests::clock_timer(name, *secondOfDay, start, local_clock::now(), &refusal);
+    const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
+    if (!id)
+        refuse(refusal);
+    return id;
+}
+
+QList<TimerRow> DeskService::ListTimers()
+{
+    return desk_requests::rows(*window->desk, local_clock::now());
+}
+
+void DeskService::StartTimer(qulonglong id)
+{
+    Refusal refusal;
+    if (!desk_requests::start(*window->desk, id, local_clock::now(), &refusal))
+        refuse(refusal);
+}
+
+void DeskService::StartAll()
+{
+    window->desk->start_all(local_clock::now());
+}
+
+void DeskService::RemoveTimer(qulonglong id)
+{
+    Refusal refusal;
+    if (!desk_requests::remove(*window->desk, id, &refusal))
+        refuse(refusal);
+}
+
+void DeskService::Open(const QString &path)
+{
+    // The caller's working folder is not the desk's.
+    if (QFileInfo(path).isRelative()) {
+        refuse({Fault::FileNotOpened, tr("%1 is not an absolute path").arg(path)});
+        return;
+    }
+    QString reason;
+    if (!window->load_timers_from(path, &reason))
+        refuse({Fault::FileNotOpened, tr("%1 was not opened: %2").arg(path, reason)});
+}
+
+void DeskService::Activate()
+{
+    bring_to_front(window);
+}
+
+void DeskService::follow_desk()
+{
+    QSet<TimerId> now;
+    QList<TimerId> gone;
+    for (const Timer &t : window->desk->timers())
+        now.insert(t.id);
+    for (const TimerId id : std::as_const(known)) {
+        if (!now.contains(id))
+            gone.append(id);
+    }
+    std::sort(gone.begin(), gone.end());
+    for (const TimerId id : std::as_const(gone))
+        emit TimerRemoved(id);
+    for (const Timer &t : window->desk->timers()) {
+        if (!known.contains(t.id))
+            emit TimerAdded(t.id, t.name);
+    }
+    known = std::move(now);
+}
+
+void DeskService::watch(TimerWidget *card)
+{
+    connect(card, &TimerWidget::time_up, this, [this](TimerWidget *card) {
+        const Timer *t = window ? window->desk->timer(card->timer_id()) : nullptr;
+        if (t)
+            emit TimerReachedZero(t->id, t->name);
+    });
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "desk_bus_types.h"
+#include "desk_model.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class MainWindow;
+class TimerWidget;
+
+// The desk on the session bus: the interface io.github.kelvo.Timers.Desk
+// (dist/io.github.kelvo.Timers.Desk.xml) at /io/github/kelvo/Timers, and the
+// bus name that makes it the one desk of the session. Its methods are what
+// the generated adaptor calls; each turns into desk_requests on the window's
+// model, and a refused call answers with a D-Bus error that says why.
+class DeskService : public QObject, protected QDBusContext {
+    Q_OBJECT
+
+public:
+    static constexpr const char *service = "io.github.kelvo.Timers";
+    static constexpr const char *path = "/io/github/kelvo/Timers";
+
+    explicit DeskService(MainWindow *window);
+
+    enum class Claim { Owned, Taken, NoBus };
+    // Exports the desk on `bus` and takes the name. Taken: another desk has
+    // it (nothing stays exported). NoBus: `bus` is not connected; *error says why.
+    Claim claim(QDBusConnection bus, QString *error = nullptr);
+
+    // The interface's methods.
+    qulonglong AddDuration(const QString &name, qlonglong seconds, bool start);
+    qulonglong AddClockTime(const QString &name, const QString &time, bool start);
+    QList<TimerRow> ListTimers();
+    void StartTimer(qulonglong id);
+    void StartAll();
+    void RemoveTimer(qulonglong id);
+    void Open(const QString &path);
+    void Activate();
+
+signals:
+    void TimerAdded(qulonglong id, const QString &name);
+    void TimerRemoved(qulonglong id);
+    void TimerReachedZero(qulonglong id, const QString &name);
+
+private:
+    void refuse(const desk_requests::Refusal &refusal);
+    // Announces the timers that joined or left since the last call.
+    void follow_desk();
+    void watch(TimerWidget *card);
+
+    QPointer<MainWindow> window;
+    QSet<TimerId> known;
+};
+
+// Shows a window and brings it to the front, from its minimized state too.
+void bring_to_front(QWidget *window);
