@@ -3,7 +3,7 @@
 // milliseconds from just before its exec, when its first top-level window was
 // mapped and when something was first drawn into it (the first damage the X
 // server reports after the map), with the program's resident memory at each
-// moment; then ends it with SIGTERM and waits for it.
+// moment; then ends it (and what it started) with SIGTERM and waits for it.
 //
 // The times are taken with CLOCK_MONOTONIC as the X server's events arrive;
 // the server sends them as it handles the requests, so what they add is the
@@ -88,6 +88,9 @@ int main(int argc, char *argv[])
     }
     if (pid == 0) {
         close(ConnectionNumber(dpy));
+        // A group of its own, so that the end reaches a wrapper's child too
+        // (strace, valgrind).
+        setpgid(0, 0);
         execvp(argv[1], argv + 1);
         perror("window_wait: exec");
         _exit(127);
@@ -125,7 +128,7 @@ int main(int argc, char *argv[])
         }
     }
     const long hwm = status_kb(pid, "VmHWM");
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);
     int status;
     waitpid(pid, &status, 0);
     printf("%.1f %.1f %ld %ld %ld\n", mapped, painted, rssMapped, rssPainted, hwm);
