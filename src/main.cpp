@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +50,39 @@ void print_error(const QString &text)
     std::fprintf(stderr, "kelvo-timers: %s\n", qPrintable(text));
 }
 
+// Runs work that the window's first picture does not need once that picture
+// is made: Qt paints a window as it handles the window system's first expose
+// of it, and the work is queued behind that. A window that is never exposed
+// (started minimized, or covered) gets it after a second all the same.
+class AfterFirstPicture : public QObject {
+public:
+    AfterFirstPicture(QWindow *window, std::function<void()> work)
+        : QObject(window), work(std::move(work))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, &AfterFirstPicture::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose)
+            QMetaObject::invokeMethod(this, &AfterFirstPicture::run, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        if (!work)
+            return;
+        std::exchange(work, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> work;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -75,7 +112,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
     MainWindow window;
     Notifier notifier;
     Attention attention(&window, &notifier);
@@ -91,6 +127,15 @@ int main(int argc, char *argv[])
         print_error(refusal);
 
     window.show();
+    // Reading the icon's image and making it the window's took a tenth of
+    // the work before the first picture, and only the taskbar and the
+    // window's frame show it: it comes just after that picture.
+    if (QWindow *handle = window.windowHandle()) {
+        new AfterFirstPicture(handle, [] {
+            QApplication::setWindowIcon(
+                QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+        });
+    }
     if (!warning.isEmpty()) {
         print_error(warning);
         QTimer::singleShot(0, &window, [&window, warning] {
