@@ -9,6 +9,9 @@
 #
 #   KELVO=path/to/kelvo-timers   the program (default $BUILD/kelvo-timers,
 #                                BUILD defaulting to build)
+#   KELVO_BEFORE=path            another build of it (the one before a change),
+#                                measured in the same runs, in turn with the
+#                                others
 #
 # Every run has its own HOME and XDG folders, so the kept desk is the one the
 # case gives it. Installs what it needs to measure (Xvfb and the X DAMAGE
@@ -24,10 +27,11 @@ if [ "${1:-}" = --measure ]; then
         dir=$(mktemp -d "$KELVO_WORK/run.XXXXXX")
         mkdir -p "$dir/home" "$dir/data/kelvo-timers" "$dir/config" "$dir/cache" "$dir/runtime"
         chmod 700 "$dir/runtime"
-        local program=("$KELVO_PROGRAM")
-        case $case in
+        local program=("$KELVO_PROGRAM") desk=${case#before-}
+        [ "$case" != "$desk" ] && program=("$KELVO_BEFORE")
+        case $desk in
         bare) program=("$KELVO_BARE") ;;
-        20 | 1000) cp "$KELVO_WORK/desk-$case.json" "$dir/data/kelvo-timers/desk.json" ;;
+        20 | 1000) cp "$KELVO_WORK/desk-$desk.json" "$dir/data/kelvo-timers/desk.json" ;;
         esac
         HOME=$dir/home XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config \
             XDG_CACHE_HOME=$dir/cache XDG_RUNTIME_DIR=$dir/runtime \
@@ -42,10 +46,12 @@ if [ "${1:-}" = --measure ]; then
         rm -rf "$dir"
     }
 
-    for case in bare empty 20 1000; do one_run $case; done
-    for case in bare empty 20 1000; do : >"$KELVO_WORK/$case"; done
+    cases=(bare empty 20 1000)
+    [ -n "${KELVO_BEFORE:-}" ] && cases+=(before-empty before-20 before-1000)
+    for case in "${cases[@]}"; do one_run $case; done
+    for case in "${cases[@]}"; do : >"$KELVO_WORK/$case"; done
     for ((i = 0; i < $2; ++i)); do
-        for case in bare empty 20 1000; do one_run $case; done
+        for case in "${cases[@]}"; do one_run $case; done
     done
     exit 0
 fi
@@ -55,6 +61,13 @@ runs=${1:-7}
 build=${BUILD:-build}
 kelvo=$(realpath "${KELVO:-$build/kelvo-timers}")
 [ -x "$kelvo" ] || { echo "startup.sh: no program at $kelvo (build it, or set KELVO)" >&2; exit 1; }
+cases=(bare empty 20 1000)
+if [ -n "${KELVO_BEFORE:-}" ]; then
+    KELVO_BEFORE=$(realpath "$KELVO_BEFORE")
+    [ -x "$KELVO_BEFORE" ] || { echo "startup.sh: no program at $KELVO_BEFORE" >&2; exit 1; }
+    export KELVO_BEFORE
+    cases+=(before-empty before-20 before-1000)
+fi
 
 need=()
 for p in xvfb xauth libx11-dev libxdamage-dev dbus; do
@@ -107,18 +120,20 @@ xvfb-run -a -s "-screen 0 1366x768x24 -nolisten tcp" \
 # Medians of each column; a table with the ratios to the bare window's.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
-for case in bare empty 20 1000; do
+for case in "${cases[@]}"; do
     echo "$case $(column $case 1) $(column $case 2) $(column $case 3) $(column $case 4) $(column $case 5)"
 done >"$work/medians"
 
 echo "Start-up, medians of $runs runs each, interleaved (ms from exec; memory in MB):"
 awk '
     NR == 1 { bm = $2; bp = $3; br = $5 }
-    { name = ($1 == "bare" ? "bare window" : $1 == "empty" ? "empty desk" : $1 " running cards")
-      rows[NR] = sprintf("| %-18s | %7.1f | %5.2fx | %7.1f | %5.2fx | %6.1f | %+6.1f | %6.1f |",
+    { desk = $1; sub(/^before-/, "", desk)
+      name = (desk == "bare" ? "bare window" : desk == "empty" ? "empty desk" : desk " running cards")
+      if ($1 ~ /^before-/) name = name ", before"
+      rows[NR] = sprintf("| %-26s | %7.1f | %5.2fx | %7.1f | %5.2fx | %6.1f | %+6.1f | %6.1f |",
                          name, $2, $2 / bm, $3, $3 / bp, $5 / 1024, ($5 - br) / 1024, $6 / 1024) }
     END {
-        print "| case               | mapped  | ratio  | drawn   | ratio  | RSS    | +bare  | HWM    |"
-        print "|--------------------|---------|--------|---------|--------|--------|--------|--------|"
+        print "| case                       | mapped  | ratio  | drawn   | ratio  | RSS    | +bare  | HWM    |"
+        print "|----------------------------|---------|--------|---------|--------|--------|--------|--------|"
         for (i = 1; i <= NR; ++i) print rows[i]
     }' "$work/medians"
