@@ -117,21 +117,26 @@ export KELVO_PROGRAM=$kelvo KELVO_WORK=$work
 xvfb-run -a -s "-screen 0 1366x768x24 -nolisten tcp" \
     dbus-run-session -- "$self" --measure "$runs" 2> >(grep -v 'Failed to set fd limit' >&2)
 
-# Medians of each column; a table with the ratios to the bare window's.
+# Medians of each column, and of each run's ratio to the bare window's run
+# of the same round: the machine's load moves both alike, so those ratios
+# hold steadier than the times.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
+ratio() { paste -d ' ' "$work/$1" "$work/bare" | awk -v c="$2" '{ print $c / $(c + 5) }' | median; }
 for case in "${cases[@]}"; do
-    echo "$case $(column $case 1) $(column $case 2) $(column $case 3) $(column $case 4) $(column $case 5)"
+    echo "$case $(column $case 1) $(ratio $case 1) $(column $case 2) $(ratio $case 2)" \
+        "$(column $case 4) $(column $case 5)"
 done >"$work/medians"
 
-echo "Start-up, medians of $runs runs each, interleaved (ms from exec; memory in MB):"
+echo "Start-up, medians of $runs runs each, interleaved (ms from exec; memory in MB;"
+echo "a ratio is the median of each round's ratio to the bare window's run):"
 awk '
-    NR == 1 { bm = $2; bp = $3; br = $5 }
+    NR == 1 { br = $6 }
     { desk = $1; sub(/^before-/, "", desk)
       name = (desk == "bare" ? "bare window" : desk == "empty" ? "empty desk" : desk " running cards")
       if ($1 ~ /^before-/) name = name ", before"
       rows[NR] = sprintf("| %-26s | %7.1f | %5.2fx | %7.1f | %5.2fx | %6.1f | %+6.1f | %6.1f |",
-                         name, $2, $2 / bm, $3, $3 / bp, $5 / 1024, ($5 - br) / 1024, $6 / 1024) }
+                         name, $2, $3, $4, $5, $6 / 1024, ($6 - br) / 1024, $7 / 1024) }
     END {
         print "| case                       | mapped  | ratio  | drawn   | ratio  | RSS    | +bare  | HWM    |"
         print "|----------------------------|---------|--------|---------|--------|--------|--------|--------|"
