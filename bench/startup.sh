@@ -4,8 +4,8 @@
 # screen, against a bare Qt window (one QLabel) built with the same Qt, and
 # how much memory it holds then. Runs both N times each (default 7),
 # interleaved, on a private Xvfb and session bus, for an empty desk and kept
-# desks of 20 and 1,000 running cards, and prints the medians and their ratios
-# to the bare window of the same run.
+# desks of 20 and 1,000 running cards, and prints the medians and, for each
+# case, the median of its ratio to the bare window's run of the same round.
 #
 #   KELVO=path/to/kelvo-timers   the program (default $BUILD/kelvo-timers,
 #                                BUILD defaulting to build)
@@ -48,10 +48,12 @@ if [ "${1:-}" = --measure ]; then
 
     cases=(bare empty 20 1000)
     [ -n "${KELVO_BEFORE:-}" ] && cases+=(before-empty before-20 before-1000)
-    for case in "${cases[@]}"; do one_run $case; done
+    # One of each first, not counted: the first start of a program after it
+    # was built reads it from disk.
+    for case in "${cases[@]}"; do one_run "$case"; done
     for case in "${cases[@]}"; do : >"$KELVO_WORK/$case"; done
     for ((i = 0; i < $2; ++i)); do
-        for case in "${cases[@]}"; do one_run $case; done
+        for case in "${cases[@]}"; do one_run "$case"; done
     done
     exit 0
 fi
@@ -109,11 +111,11 @@ make_desk() {
 make_desk 20 >"$work/desk-20.json"
 make_desk 1000 >"$work/desk-1000.json"
 
-export KELVO_BARE=$(realpath "$tools/bare-window") KELVO_WAIT=$(realpath "$tools/window-wait")
+KELVO_BARE=$(realpath "$tools/bare-window")
+KELVO_WAIT=$(realpath "$tools/window-wait")
+export KELVO_BARE KELVO_WAIT
 export KELVO_PROGRAM=$kelvo KELVO_WORK=$work
 
-# One of each first, not counted: the first start of a program after it was
-# built reads it from disk.
 xvfb-run -a -s "-screen 0 1366x768x24 -nolisten tcp" \
     dbus-run-session -- "$self" --measure "$runs" 2> >(grep -v 'Failed to set fd limit' >&2)
 
@@ -124,8 +126,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
 ratio() { paste -d ' ' "$work/$1" "$work/bare" | awk -v c="$2" '{ print $c / $(c + 5) }' | median; }
 for case in "${cases[@]}"; do
-    echo "$case $(column $case 1) $(ratio $case 1) $(column $case 2) $(ratio $case 2)" \
-        "$(column $case 4) $(column $case 5)"
+    echo "$case $(column "$case" 1) $(ratio "$case" 1) $(column "$case" 2) $(ratio "$case" 2)" \
+        "$(column "$case" 4) $(column "$case" 5)"
 done >"$work/medians"
 
 echo "Start-up, medians of $runs runs each, interleaved (ms from exec; memory in MB;"
