@@ -61,11 +61,11 @@ fi
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=${BUILD:-build}
-kelvo=$(realpath "${KELVO:-$build/kelvo-timers}")
+kelvo=$(realpath -m "${KELVO:-$build/kelvo-timers}")
 [ -x "$kelvo" ] || { echo "startup.sh: no program at $kelvo (build it, or set KELVO)" >&2; exit 1; }
 cases=(bare empty 20 1000)
 if [ -n "${KELVO_BEFORE:-}" ]; then
-    KELVO_BEFORE=$(realpath "$KELVO_BEFORE")
+    KELVO_BEFORE=$(realpath -m "$KELVO_BEFORE")
     [ -x "$KELVO_BEFORE" ] || { echo "startup.sh: no program at $KELVO_BEFORE" >&2; exit 1; }
     export KELVO_BEFORE
     cases+=(before-empty before-20 before-1000)
