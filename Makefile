@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shortcuts for ./run.sh, ./test.sh and the benchmark.
-.PHONY: run test bench load clean
+.PHONY: run test bench load startup clean
 
 run:
 	@./run.sh
@@ -16,6 +16,11 @@ bench:
 load:
 	@scripts/build.sh
 	@$${BUILD:-build}/bench/kelvo-load $(ARGS)
+
+# Start-up against a bare Qt window, under Xvfb: `make startup ARGS=7`.
+startup:
+	@scripts/build.sh
+	@bench/startup.sh $(ARGS)
 
 clean:
 	@rm -rf $${BUILD:-build}

@@ -74,6 +74,10 @@ DeskKeeper::Opened DeskKeeper::open(QString *warning)
         return Opened::None;
     if (window->load_timers_from(path)) {
         lastKept = window->timers_document().value_or(QByteArray());
+        // Reading the desk changed the model, but not from what is kept: no
+        // check a second from now, which would make the document again only
+        // to find nothing to write.
+        delay->stop();
         return Opened::Kept;
     }
     return set_aside(warning);

@@ -18,10 +18,14 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QTimer>
+#include <QWindow>
+#include <QEvent>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -29,6 +33,39 @@
 using desk_client::print_error;
 
 namespace {
+
+// Runs work that the window's first picture does not need once that picture
+// is made: Qt paints a window as it handles the window system's first expose
+// of it, and the work is queued behind that. A window that is never exposed
+// (started minimized, or covered) gets it after a second all the same.
+class AfterFirstPicture : public QObject {
+public:
+    AfterFirstPicture(QWindow *window, std::function<void()> work)
+        : QObject(window), work(std::move(work))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, &AfterFirstPicture::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose)
+            QMetaObject::invokeMethod(this, &AfterFirstPicture::run, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        if (!work)
+            return;
+        std::exchange(work, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> work;
+};
 
 // Set by a command-line request that found no session bus and starts the
 // desk in its own process (by exec, since a window needs a QApplication and
@@ -122,7 +159,6 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     if (desk_client::running(bus))
         return desk_client::hand_over(bus, request, !request.scripted());
 
-    QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
     MainWindow window;
     DeskService service(&window);
     QString busError;
@@ -192,6 +228,15 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         window.desk->start_all(local_clock::now());
 
     window.show();
+    // Reading the icon's image and making it the window's took a tenth of
+    // the work before the first picture, and only the taskbar and the
+    // window's frame show it: it comes just after that picture.
+    if (QWindow *handle = window.windowHandle()) {
+        new AfterFirstPicture(handle, [] {
+            QApplication::setWindowIcon(
+                QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+        });
+    }
     if (!warnings.isEmpty()) {
         const QString text = warnings.join(QLatin1Char(' '));
         print_error(text);

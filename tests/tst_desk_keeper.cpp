@@ -155,10 +155,14 @@ void TestDeskKeeper::checkThatFindsNoChangeWritesNothing()
     put(keptPath(), desk_named(QStringLiteral("Kept")));
     DeskKeeper keeper(&w, keptPath());
     QCOMPARE(keeper.open(), DeskKeeper::Opened::Kept);
+    // Opening it is no change to keep: no check is pending.
+    QVERIFY(!keeper.delay->isActive());
     QSignalSpy kept(&keeper, &DeskKeeper::kept);
-    // Opening it is no change to keep, and neither is a click that changes nothing.
+    // Nor is a click that changes nothing: the check a change signal starts
+    // finds nothing to write.
     QTest::mouseClick(w.settingsButton, Qt::LeftButton);
     QTest::mouseClick(w.settingsButton, Qt::LeftButton);
+    keeper.mark_changed();
     QVERIFY(keeper.delay->isActive());
     QTRY_VERIFY(!keeper.delay->isActive());
     QVERIFY(keeper.keep_now());
