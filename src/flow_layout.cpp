@@ -97,8 +97,11 @@ int floor_half(int n)
 
 } // namespace
 
-int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
+int FlowLayout::doLayout(const QRect &outer, bool testOnly) const
 {
+    // The lines lie inside the contents margins; the height counts them.
+    const QMargins m = contentsMargins();
+    const QRect rect = outer.marginsRemoved(m);
     const int s = spacing();
     std::vector<Line> lines;
     Line current;
@@ -119,7 +122,7 @@ int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
         lines.push_back(std::move(current));
 
     if (lines.empty())
-        return 0;
+        return m.top() + m.bottom();
     int y = rect.y();
     for (const Line &line : lines) {
         int x = rect.x() + floor_half(rect.width() - line.width);
@@ -131,5 +134,5 @@ int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
         }
         y += line.height + s;
     }
-    return y - rect.y() - s;
+    return y - rect.y() - s + m.top() + m.bottom();
 }

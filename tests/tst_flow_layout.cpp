@@ -118,9 +118,14 @@ void TestFlowLayout::placement_data()
     QTest::newRow("placement starts at the rect's corner")
         << QStringList{"140x100", "140x100", "140x100"} << QRect(20, 30, 300, 0) << 0
         << QList<QRect>{{25, 30, 140, 100}, {175, 30, 140, 100}, {100, 140, 140, 100}} << 210;
-    QTest::newRow("margins leave placement alone")
-        << QStringList{"140x100", "140x100", "140x100"} << QRect(0, 0, 300, 0) << 7
-        << QList<QRect>{{5, 0, 140, 100}, {155, 0, 140, 100}, {80, 110, 140, 100}} << 210;
+    QTest::newRow("margins inset the lines and add to the height")
+        << QStringList{"140x100", "140x100", "140x100"} << QRect(0, 0, 300, 0) << 2
+        << QList<QRect>{{5, 2, 140, 100}, {155, 2, 140, 100}, {80, 112, 140, 100}} << 214;
+    QTest::newRow("margins narrow the line: it breaks where the rect alone would not")
+        << QStringList{"145x50", "145x50"} << QRect(0, 0, 300, 0) << 1
+        << QList<QRect>{{77, 1, 145, 50}, {77, 61, 145, 50}} << 112;
+    QTest::newRow("empty layout measures its margins") << QStringList{} << QRect(0, 0, 300, 0) << 3
+                                                       << QList<QRect>{} << 6;
 }
 
 void TestFlowLayout::placement()
