@@ -8,6 +8,7 @@
 #include "desk_service.h"
 #include "main_window.h"
 #include "notifier.h"
+#include "places.h"
 #include "version.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <QEvent>
@@ -160,6 +162,9 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         return desk_client::hand_over(bus, request, !request.scripted());
 
     MainWindow window;
+    // ~/.config/kelvo-timers/kelvo-timers.conf
+    QSettings places(QStringLiteral("kelvo-timers"), QStringLiteral("kelvo-timers"));
+    Places::restore(&window, places);
     DeskService service(&window);
     QString busError;
     const DeskService::Claim claim = service.claim(bus, &busError);
@@ -247,6 +252,7 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     quit_on_termination_signals();
     const int code = app.exec();
     keeper.keep_now();
+    Places::save(&window, places);
     return code;
 }
 

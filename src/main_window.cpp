@@ -33,7 +33,7 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QStandardPaths>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -121,6 +121,9 @@ MainWindow::MainWindow() : QWidget(nullptr)
     setWindowTitle(QStringLiteral("Kelvo Timers"));
     resize(900, 600);
 
+    lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (lastFolder.isEmpty() || !QFileInfo(lastFolder).isDir())
+        lastFolder = QDir::homePath();
     desk = new DeskModel(this);
     desk->setObjectName(QStringLiteral("desk"));
     settings = desk->settings();
@@ -361,7 +364,25 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    desk->add_timer();
+    const TimerId id = desk->add_timer();
+    TimerWidget *card = card_of(id);
+    if (!card)
+        return;
+    // The user goes on by typing the new card's name, wherever it lies. The
+    // card is shown and the desk laid out from the event queue, so this
+    // waits behind them.
+    QMetaObject::invokeMethod(
+        card->name,
+        [this, card] {
+            card->name->setFocus(Qt::OtherFocusReason);
+            card->name->selectAll();
+            // The desk grew: its new height reaches the scroll bar first.
+            timerArea->activate();
+            QCoreApplication::sendPostedEvents(timerContainer, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(scrollArea, QEvent::LayoutRequest);
+            scrollArea->ensureWidgetVisible(card);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::remove_timer(QObject *object)
@@ -568,7 +589,7 @@ void MainWindow::save_timers()
 {
     // A name without a suffix gets ".json", or the open dialog's filter would
     // hide the file.
-    QFileDialog dialog(this, QStringLiteral("Save Kelvo-Timers"), QString(), fileFilter);
+    QFileDialog dialog(this, QStringLiteral("Save Kelvo-Timers"), lastFolder, fileFilter);
     dialog.setStyleSheet(desk_look::buttons());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
@@ -577,6 +598,7 @@ void MainWindow::save_timers()
     const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
+    lastFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!save_timers_to(path, &error))
         warn(QStringLiteral("Save Kelvo-Timers"), tr("The timers could not be saved to %1:\n%2")
@@ -596,7 +618,7 @@ std::optional<QByteArray> MainWindow::timers_document(QString *error) const
 
 void MainWindow::load_timers()
 {
-    QFileDialog dialog(this, QStringLiteral("Open Kelvo-Timers"), QString(), fileFilter);
+    QFileDialog dialog(this, QStringLiteral("Open Kelvo-Timers"), lastFolder, fileFilter);
     dialog.setStyleSheet(desk_look::buttons());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -605,6 +627,7 @@ void MainWindow::load_timers()
     const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
+    lastFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!load_timers_from(path, &error))
         warn(QStringLiteral("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")

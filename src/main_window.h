@@ -97,6 +97,10 @@ public:
     DeskModel *desk = nullptr;
     DeskHistory *history = nullptr;
 
+    // Where the Save and Open dialogs start: the folder of the last file
+    // saved or opened, the Documents folder at first.
+    QString lastFolder;
+
     // What the desk's settings are; follows the model's.
     DeskSettings settings;
     QLabel *clock = nullptr;

@@ -7,6 +7,7 @@
 #include "undo_bar.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -49,6 +50,9 @@ private slots:
     void tab_walks_in_reading_order();
     void focus_shows_on_desk_buttons_data();
     void focus_shows_on_desk_buttons();
+    void new_card_takes_the_focus_and_shows_data();
+    void new_card_takes_the_focus_and_shows();
+    void undo_redo_and_quit_are_actions_with_keys();
 
 private:
     void finish_slide()
@@ -377,6 +381,76 @@ void TestDeskKeyboard::focus_shows_on_desk_buttons()
     QCOMPARE(focused.pixelColor(top), QColor(Qt::white));
     QVERIFY(unfocused.pixelColor(top) != QColor(Qt::white));
     QCOMPARE(b->size(), size);
+}
+
+void TestDeskKeyboard::new_card_takes_the_focus_and_shows_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Ctrl+N on an empty desk") << 0 << false;
+    QTest::newRow("Ctrl+N on a desk of 30: the new card is scrolled into view") << 30 << false;
+    QTest::newRow("+ Timer by Space on a desk of 30") << 30 << true;
+}
+
+void TestDeskKeyboard::new_card_takes_the_focus_and_shows()
+{
+    QFETCH(int, before);
+    QFETCH(bool, byButton);
+    window->resize(700, 400);
+    for (int i = 0; i < before; ++i)
+        window->add_timer();
+    QCoreApplication::processEvents();
+    // The focus on a card's start button, where a stray Space would restart it.
+    if (before > 0) {
+        window->timers.first()->startButton->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window->timers.first()->startButton->hasFocus());
+    }
+
+    if (byButton) {
+        window->addButton->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window->addButton->hasFocus());
+        QTest::keyClick(window->addButton, Qt::Key_Space);
+    } else {
+        QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    }
+    QCOMPARE(window->timers.size(), before + 1);
+    TimerWidget *card = window->timers.last();
+    QTRY_VERIFY(card->name->hasFocus());
+    QCOMPARE(card->name->selectedText(), card->name->text());
+    // Typing names the new card.
+    QTest::keyClicks(card->name, QStringLiteral("Pasta"));
+    QCOMPARE(card->name->text(), QStringLiteral("Pasta"));
+    QCOMPARE(window->desk->timer(card->timer_id())->name, QStringLiteral("Pasta"));
+    const QRect shown = window->scrollArea->viewport()->rect();
+    const QRect where(card->mapTo(window->scrollArea->viewport(), QPoint(0, 0)), card->size());
+    QVERIFY2(shown.contains(where), "the new card lies outside the visible desk");
+}
+
+void TestDeskKeyboard::undo_redo_and_quit_are_actions_with_keys()
+{
+    const struct {
+        QAction *action;
+        QKeySequence key;
+    } expected[] = {
+        {window->undoAction, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {window->redoAction, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {window->quitAction, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {window->addTimerAction, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {window->saveAction, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {window->openAction, QKeySequence(Qt::CTRL | Qt::Key_O)},
+    };
+    for (const auto &[action, key] : expected) {
+        QVERIFY(action->shortcuts().contains(key));
+        QVERIFY2(window->actions().contains(action), qPrintable(action->text()));
+        QVERIFY2(action->toolTip().contains(key.toString(QKeySequence::NativeText)),
+                 qPrintable(action->toolTip()));
+    }
+    // The undo action names what it would take back.
+    window->add_timer();
+    window->timers.first()->deleteButton->click();
+    QVERIFY(window->undoAction->isEnabled());
+    QVERIFY2(window->undoAction->text().contains(QStringLiteral("New event deleted")),
+             qPrintable(window->undoAction->text()));
 }
 
 QTEST_MAIN(TestDeskKeyboard)

@@ -63,8 +63,8 @@ inline QList<QKeySequence> redo()
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
     const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-    if (!keys.contains(shiftZ))
-        keys.prepend(shiftZ);
+    keys.removeAll(shiftZ);
+    keys.prepend(shiftZ);
     return keys;
 }
 inline QKeySequence undo_delete()
