@@ -11,7 +11,7 @@
 //           through every colour, blink at zero and count overtime.
 
 #include "main_window.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QApplication>
 #include <QComboBox>

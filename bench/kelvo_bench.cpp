@@ -6,7 +6,7 @@
 // QLabel text change with its repaint measured in the same run.
 
 #include "main_window.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QApplication>
 #include <QComboBox>

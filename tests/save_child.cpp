@@ -19,7 +19,7 @@
 // document is built once and every writer is a fork that only saves.
 
 #include "timer_set_file.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "attention.h"
 #include "main_window.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contrast.h"
 #include "local_clock.h"
-#include "ui/modeswitchtime.h"
-#include "ui/timer_widget.h"
+#include "modeswitchtime.h"
+#include "timer_widget.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -2,8 +2,8 @@
 #include "flow_layout.h"
 #include "local_clock.h"
 #include "main_window.h"
-#include "ui/modeswitchtime.h"
-#include "ui/timer_widget.h"
+#include "modeswitchtime.h"
+#include "timer_widget.h"
 
 #include "desk_screen.h"
 

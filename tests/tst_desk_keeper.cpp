@@ -2,8 +2,8 @@
 #include "desk_keeper.h"
 #include "main_window.h"
 #include "timer_set_file.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 #include "support/test_files.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flow_layout.h"
 #include "main_window.h"
-#include "ui/modeswitchtime.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "modeswitchtime.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 #include "undo_bar.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 #include "contrast.h"
 #include "flow_layout.h"
 #include "main_window.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window.h"
-#include "ui/modeswitchtime.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "modeswitchtime.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 #include "undo_bar.h"
 
 #include <QAccessible>

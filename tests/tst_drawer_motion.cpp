@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/settings_menu.h"
+#include "settings_menu.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 #include "flow_layout.h"
 #include "main_window.h"
 #include "timer_set_file.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "countdown_model.h"
 #include "local_clock.h"
 #include "main_window.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/modeswitchtime.h"
+#include "modeswitchtime.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

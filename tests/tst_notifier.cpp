@@ -3,8 +3,8 @@
 #include "attention.h"
 #include "main_window.h"
 #include "notifier.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 
 #include <QComboBox>
 #include <QDBusConnection>

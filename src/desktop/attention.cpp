@@ -3,7 +3,7 @@
 
 #include "main_window.h"
 #include "notifier.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QApplication>
 #include <QLineEdit>

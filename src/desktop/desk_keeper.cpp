@@ -5,7 +5,7 @@
 #include "local_clock.h"
 #include "main_window.h"
 #include "timer_set_file.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "undo_bar.h"
 
 #include "desk_look.h"
-#include "ui/desk_keys.h"
+#include "desk_keys.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "flow_layout.h"
 #include "picker_wheel.h"
 #include "timer_set_file.h"
-#include "ui/desk_keys.h"
-#include "ui/modeswitchtime.h"
-#include "ui/settings_menu.h"
-#include "ui/timer_widget.h"
+#include "desk_keys.h"
+#include "modeswitchtime.h"
+#include "settings_menu.h"
+#include "timer_widget.h"
 #include "undo_bar.h"
 
 #include <QAbstractButton>
@@ -364,10 +364,16 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    const TimerId id = desk->add_timer();
-    TimerWidget *card = card_of(id);
-    if (!card)
+    desk->add_timer();
+}
+
+void MainWindow::add_timer_for_the_user()
+{
+    const qsizetype before = timers.size();
+    add_timer();
+    if (timers.size() == before)
         return;
+    TimerWidget *card = timers.constLast();
     // The user goes on by typing the new card's name, wherever it lies. The
     // card is shown and the desk laid out from the event queue, so this
     // waits behind them.
@@ -703,7 +709,7 @@ void MainWindow::make_actions()
         return a;
     };
     addTimerAction = action(tr("+ Timer"), tr("Add a timer"), {desk_keys::add_timer()},
-                       [this] { add_timer(); });
+                       [this] { add_timer_for_the_user(); });
     saveAction = action(tr("Save"), tr("Save the timers"), {desk_keys::save()},
                         [this] { save_timers(); });
     openAction = action(tr("Open"), tr("Open timers"), {desk_keys::open()},

@@ -4,7 +4,7 @@
 #include "desk_adaptor.h"
 #include "local_clock.h"
 #include "main_window.h"
-#include "ui/timer_widget.h"
+#include "timer_widget.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>

@@ -162,6 +162,8 @@ private:
     // A copy of the settings with one change, to the model.
     template<typename Change> void change_settings(Change change);
     void make_actions();
+    // "+ Timer" and Ctrl+N: a card, with the focus in its name, in view.
+    void add_timer_for_the_user();
 
     QHash<TimerId, TimerWidget *> cards;
     // Counts ticks; while a tick updates the cards, the removals it causes
