@@ -36,8 +36,7 @@ Attention::Attention(MainWindow *window, Notifier *notifier, AlarmSound *sound)
         watch(card);
     connect(window, &MainWindow::card_attached, this, &Attention::watch);
     // Its time being up is old news once the card holds another timer.
-    connect(window, &MainWindow::card_replaced, this,
-            [this](TimerWidget *card) { settle(card); });
+    connect(window, &MainWindow::card_replaced, this, [this](TimerWidget *card) { settle(card); });
     connect(window->desk, &DeskModel::timer_removed, this, &Attention::_timer_removed);
     // A paused card is not ringing for anyone.
     connect(window->desk, &DeskModel::timer_changed, this, [this](TimerId id) {

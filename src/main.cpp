@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app_id.h"
 #include "alarm_sound.h"
+#include "app_id.h"
 #include "attention.h"
 #include "command_line.h"
 #include "desk_client.h"

@@ -105,17 +105,19 @@ void TestAttention::titleNamesTheMostUrgentRunningCard_data()
     QTest::newRow("stopped cards only")
         << QList<CardSpec>{pasta(300, false)} << 5000 << "Kelvo Timers";
     QTest::newRow("before the first second")
-        << QList<CardSpec>{pasta(300)} << 100 << "00:05:00 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
-    QTest::newRow("counting down")
-        << QList<CardSpec>{pasta(300)} << 48'700 << "00:04:12 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+        << QList<CardSpec>{pasta(300)} << 100
+        << "00:05:00 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+    QTest::newRow("counting down") << QList<CardSpec>{pasta(300)} << 48'700
+                                   << "00:04:12 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
     QTest::newRow("zero second") << QList<CardSpec>{pasta(300)} << 300'700
                                  << "00:00:00 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
-    QTest::newRow("overtime in seconds")
-        << QList<CardSpec>{pasta(300)} << 312'700 << "+12 s \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+    QTest::newRow("overtime in seconds") << QList<CardSpec>{pasta(300)} << 312'700
+                                         << "+12 s \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
     QTest::newRow("overtime last second before a minute")
-        << QList<CardSpec>{pasta(300)} << 359'700 << "+59 s \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
-    QTest::newRow("overtime in minutes")
-        << QList<CardSpec>{pasta(300)} << 365'700 << "+1:05 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+        << QList<CardSpec>{pasta(300)} << 359'700
+        << "+59 s \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+    QTest::newRow("overtime in minutes") << QList<CardSpec>{pasta(300)} << 365'700
+                                         << "+1:05 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
     QTest::newRow("overtime in hours") << QList<CardSpec>{pasta(300)} << (300 + 3725) * 1000 + 700
                                        << "+1:02:05 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
     QTest::newRow("unnamed card") << QList<CardSpec>{{QString(), QStringLiteral("duration"), 60,
@@ -189,12 +191,14 @@ void TestAttention::titleChangesOnlyWhenItsTextDoes()
         attention.update_title();
     }
     QCOMPARE(changes.count(), 2); // "00:05:00", then "00:04:59"
-    QCOMPARE(w.windowTitle(), QStringLiteral("00:04:59 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers"));
+    QCOMPARE(w.windowTitle(),
+             QStringLiteral("00:04:59 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers"));
 
     card->name->setText(QStringLiteral("Rice"));
     attention.update_title();
     QCOMPARE(changes.count(), 3);
-    QCOMPARE(w.windowTitle(), QStringLiteral("00:04:59 \u00b7 \u2068Rice\u2069 \u2013 Kelvo Timers"));
+    QCOMPARE(w.windowTitle(),
+             QStringLiteral("00:04:59 \u00b7 \u2068Rice\u2069 \u2013 Kelvo Timers"));
 
     w.remove_timer(card);
     attention.update_title();
@@ -214,12 +218,12 @@ void TestAttention::titleFollowsTheWindowsOwnTick()
     card->set_mode(QStringLiteral("duration"));
     card->start();
     fakeNow += seconds{10};
-    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(),
-                              QStringLiteral("00:00:21 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w.windowTitle(), QStringLiteral("00:00:21 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers"),
+        2000);
 }
 
-std::unique_ptr<TestAttention::RunOut> TestAttention::run_out(int pickerSeconds,
-                                                             int cardsBefore)
+std::unique_ptr<TestAttention::RunOut> TestAttention::run_out(int pickerSeconds, int cardsBefore)
 {
     auto r = std::make_unique<RunOut>();
     for (int i = 0; i < cardsBefore; ++i)
@@ -260,8 +264,8 @@ void TestAttention::pausedCardIsNotTheMostUrgent()
 {
     MainWindow w;
     Attention attention(&w, nullptr);
-    for (const auto &[name, seconds] : {std::pair{QStringLiteral("Egg"), 60},
-                                        std::pair{QStringLiteral("Tea"), 180}}) {
+    for (const auto &[name, seconds] :
+         {std::pair{QStringLiteral("Egg"), 60}, std::pair{QStringLiteral("Tea"), 180}}) {
         w.add_timer();
         TimerWidget *card = w.timers.last();
         card->name->setText(name);
@@ -272,7 +276,8 @@ void TestAttention::pausedCardIsNotTheMostUrgent()
     fakeNow += milliseconds{700};
     w.timers.first()->pause_or_resume();
     attention.update_title();
-    QCOMPARE(w.windowTitle(), QStringLiteral("00:03:00 \u00b7 \u2068Tea\u2069 \u2013 Kelvo Timers"));
+    QCOMPARE(w.windowTitle(),
+             QStringLiteral("00:03:00 \u00b7 \u2068Tea\u2069 \u2013 Kelvo Timers"));
 }
 
 void TestAttention::bodySaysTheLengthThatWasSet_data()
@@ -318,8 +323,10 @@ void TestAttention::actionsActOnTheTimer_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("counter"); // two seconds after the action
     // A restart counts from the next whole second, a minute more from this one.
-    QTest::newRow("restart") << "restart" << "00:04:59";
-    QTest::newRow("+1 minute counts down again") << "plus-minute" << "00:00:58";
+    QTest::newRow("restart") << "restart"
+                             << "00:04:59";
+    QTest::newRow("+1 minute counts down again") << "plus-minute"
+                                                 << "00:00:58";
 }
 
 void TestAttention::actionsActOnTheTimer()

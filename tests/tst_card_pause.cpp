@@ -127,18 +127,17 @@ void TestCardPause::commandsReachTheModel_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<bool>("inNameField"); // else on the start button
     QTest::addColumn<QString>("change");
-    QTest::newRow("Ctrl+P pauses") << QKeySequence(Qt::CTRL | Qt::Key_P) << false
-                                   << "Pasta paused";
+    QTest::newRow("Ctrl+P pauses") << QKeySequence(Qt::CTRL | Qt::Key_P) << false << "Pasta paused";
     QTest::newRow("Ctrl+P also while typing the name")
         << QKeySequence(Qt::CTRL | Qt::Key_P) << true << "Pasta paused";
     QTest::newRow("Ctrl+Plus adds a minute")
         << QKeySequence(Qt::CTRL | Qt::Key_Plus) << false << "Pasta +1 minute";
-    QTest::newRow("Ctrl+= adds a minute") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << true
-                                          << "Pasta +1 minute";
-    QTest::newRow("Ctrl+D duplicates") << QKeySequence(Qt::CTRL | Qt::Key_D) << true
-                                       << "Pasta duplicated";
-    QTest::newRow("Ctrl+R restarts") << QKeySequence(Qt::CTRL | Qt::Key_R) << false
-                                     << "Pasta restarted";
+    QTest::newRow("Ctrl+= adds a minute")
+        << QKeySequence(Qt::CTRL | Qt::Key_Equal) << true << "Pasta +1 minute";
+    QTest::newRow("Ctrl+D duplicates")
+        << QKeySequence(Qt::CTRL | Qt::Key_D) << true << "Pasta duplicated";
+    QTest::newRow("Ctrl+R restarts")
+        << QKeySequence(Qt::CTRL | Qt::Key_R) << false << "Pasta restarted";
 }
 
 void TestCardPause::commandsReachTheModel()

@@ -563,7 +563,7 @@ void TestSettingsMenu::actions_row_and_rows_are_placed()
     // Each setting row spans the margins: its label at the left edge, its
     // switch flush right, the rows 22 high and 4 apart, in the drawer's order.
     const QList<SettingRow *> rows{menu->showClockRow, menu->showTimerModeRow, menu->sortUrgentRow,
-                                   menu->vibrationRow, menu->soundRow, menu->lockRow,
+                                   menu->vibrationRow, menu->soundRow,         menu->lockRow,
                                    menu->autoDeleteRow};
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i]->geometry().left(), inLeft);

@@ -297,9 +297,8 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     autoDeleteCheck = autoDeleteRow->checkbox;
     autoDeleteCheck->setObjectName(QStringLiteral("autoDeleteCheck"));
 
-    for (SettingRow *row :
-         {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, soundRow, lockRow,
-          autoDeleteRow})
+    for (SettingRow *row : {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, soundRow,
+                            lockRow, autoDeleteRow})
         layout->addWidget(row);
 
     // Delay row, shown only while auto delete is on.

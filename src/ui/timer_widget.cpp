@@ -11,8 +11,8 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -783,26 +783,26 @@ void TimerWidget::make_actions()
         action->setShortcuts(keys);
         // Only the card that holds the focus takes the keys.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setToolTip(keys.isEmpty() ? tip
-                                          : QStringLiteral("%1 (%2)").arg(
-                                                tip, keys.constFirst().toString(
-                                                         QKeySequence::NativeText)));
+        action->setToolTip(keys.isEmpty()
+                               ? tip
+                               : QStringLiteral("%1 (%2)").arg(
+                                     tip, keys.constFirst().toString(QKeySequence::NativeText)));
         addAction(action);
         return action;
     };
-    pauseAction = make(tr("Pause"), tr("Pause or resume the timer"),
-                       {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    pauseAction =
+        make(tr("Pause"), tr("Pause or resume the timer"), {QKeySequence(Qt::CTRL | Qt::Key_P)});
     connect(pauseAction, &QAction::triggered, this, &TimerWidget::pause_or_resume);
-    restartAction = make(tr("Restart"), tr("Start the timer afresh"),
-                         {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    restartAction =
+        make(tr("Restart"), tr("Start the timer afresh"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(restartAction, &QAction::triggered, this, [this] {
         if (startButton->isEnabled()) // not on a locked desk
             start();
     });
     // Ctrl+= is the same key without Shift on many keyboards.
-    plusMinuteAction = make(tr("+1 minute"), tr("One minute more"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                             QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    plusMinuteAction =
+        make(tr("+1 minute"), tr("One minute more"),
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     connect(plusMinuteAction, &QAction::triggered, this, &TimerWidget::add_minute);
     duplicateAction = make(tr("Duplicate"), tr("A copy of this timer after it"),
                            {QKeySequence(Qt::CTRL | Qt::Key_D)});
@@ -881,8 +881,7 @@ void TimerWidget::duplicate()
 
 void TimerWidget::describe_state(const countdown::State &state)
 {
-    const QString description =
-        state.muted() ? tr("Paused, %1 left").arg(state.text) : QString();
+    const QString description = state.muted() ? tr("Paused, %1 left").arg(state.text) : QString();
     if (accessibleDescription() != description)
         setAccessibleDescription(description);
 }
@@ -975,12 +974,11 @@ void TimerWidget::show_timer(const Timer &t)
     const QString newMode = mode_name(t.mode);
     // Measured against what the model said last, not against the fields,
     // which a caller may have set by hand.
-    const bool newCountdown = rebound || !shownTimer || shownTimer->target != t.target ||
-                              shownTimer->running != t.running ||
-                              shownTimer->countdown_start != t.countdown_start ||
-                              shownTimer->duration_seconds != t.duration_seconds ||
-                              shownTimer->paused_seconds_left != t.paused_seconds_left ||
-                              shownTimer->mode != t.mode;
+    const bool newCountdown =
+        rebound || !shownTimer || shownTimer->target != t.target ||
+        shownTimer->running != t.running || shownTimer->countdown_start != t.countdown_start ||
+        shownTimer->duration_seconds != t.duration_seconds ||
+        shownTimer->paused_seconds_left != t.paused_seconds_left || shownTimer->mode != t.mode;
     shownTimer = t;
     spared = t.spared;
 

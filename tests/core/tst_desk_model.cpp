@@ -77,15 +77,15 @@ const std::vector<Row> &commands()
 {
     static const std::vector<Row> rows = {
         {"add a timer", [](Fixture &f, LocalDateTime) { f.desk.add_timer(); }, "New event added"},
-        {"delete a running timer",
-         [](Fixture &f, LocalDateTime) { f.desk.remove_timer(f.pasta); }, "Pasta deleted"},
+        {"delete a running timer", [](Fixture &f, LocalDateTime) { f.desk.remove_timer(f.pasta); },
+         "Pasta deleted"},
         {"auto delete takes two timers in one tick",
          [](Fixture &f, LocalDateTime) {
              f.desk.remove_timers({f.pasta, f.meeting}, DeskModel::Removal::AutoDelete);
          },
          "2 timers deleted"},
-        {"restart a running timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.pasta, now); },
-         "Pasta restarted"},
+        {"restart a running timer",
+         [](Fixture &f, LocalDateTime now) { f.desk.start(f.pasta, now); }, "Pasta restarted"},
         {"start a stopped timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.tea, now); },
          "Tea started"},
         {"the mode switch restarts a running timer",
@@ -93,7 +93,8 @@ const std::vector<Row> &commands()
          "Pasta counts to a clock time"},
         {"start all restarts the running ones",
          [](Fixture &f, LocalDateTime now) { f.desk.start_all(now); }, "3 timers restarted"},
-        {"rename", [](Fixture &f, LocalDateTime) { f.desk.rename(f.tea, QStringLiteral("Green tea")); },
+        {"rename",
+         [](Fixture &f, LocalDateTime) { f.desk.rename(f.tea, QStringLiteral("Green tea")); },
          "Name of Tea changed"},
         {"pickers", [](Fixture &f, LocalDateTime) { f.desk.set_pickers(f.tea, 0, 4, 30); },
          "Time of Tea changed"},
@@ -276,10 +277,10 @@ private slots:
         QVERIFY(!f.desk.set_project_name(QStringLiteral("Kitchen")));
         QVERIFY(!f.desk.remove_timer(12345));
         QVERIFY(!f.desk.start(12345, morning));
-        QVERIFY(!f.desk.pause(f.tea, morning));                  // stopped
-        QVERIFY(!f.desk.pause(f.pasta, morning + minutes(3)));   // time is up
-        QVERIFY(!f.desk.resume(f.pasta, morning));               // not paused
-        QVERIFY(!f.desk.add_minute(f.tea, morning));             // stopped
+        QVERIFY(!f.desk.pause(f.tea, morning));                // stopped
+        QVERIFY(!f.desk.pause(f.pasta, morning + minutes(3))); // time is up
+        QVERIFY(!f.desk.resume(f.pasta, morning));             // not paused
+        QVERIFY(!f.desk.add_minute(f.tea, morning));           // stopped
         QCOMPARE(f.desk.duplicate(12345), TimerId(0));
         QCOMPARE(modified.count(), 0);
         QVERIFY(f.changes.empty());

@@ -589,28 +589,27 @@ void TstTimerSetFile::readsPausedCardsAndSound_data()
     QTest::addColumn<bool>("sound");
 
     const QByteArray running = R"("target": 1700000000000, "running": true)";
-    QTest::newRow("a running card holding 252 s") << running + R"(, "remaining": 252)"
-                                                  << QByteArray("{}") << qint64(252) << true;
-    QTest::newRow("zero seconds held") << running + R"(, "remaining": 0)" << QByteArray("{}")
-                                       << qint64(0) << true;
-    QTest::newRow("null: counting") << running + R"(, "remaining": null)" << QByteArray("{}")
-                                    << qint64(-1) << true;
+    QTest::newRow("a running card holding 252 s")
+        << running + R"(, "remaining": 252)" << QByteArray("{}") << qint64(252) << true;
+    QTest::newRow("zero seconds held")
+        << running + R"(, "remaining": 0)" << QByteArray("{}") << qint64(0) << true;
+    QTest::newRow("null: counting")
+        << running + R"(, "remaining": null)" << QByteArray("{}") << qint64(-1) << true;
     QTest::newRow("a stopped card is not paused")
         << QByteArray(R"("target": 1700000000000, "running": false, "remaining": 252)")
         << QByteArray("{}") << qint64(-1) << true;
-    QTest::newRow("text is ignored") << running + R"(, "remaining": "252")" << QByteArray("{}")
-                                     << qint64(-1) << true;
-    QTest::newRow("negative is ignored") << running + R"(, "remaining": -5)" << QByteArray("{}")
-                                         << qint64(-1) << true;
-    QTest::newRow("a fraction is ignored") << running + R"(, "remaining": 2.5)"
-                                           << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("text is ignored")
+        << running + R"(, "remaining": "252")" << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("negative is ignored")
+        << running + R"(, "remaining": -5)" << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("a fraction is ignored")
+        << running + R"(, "remaining": 2.5)" << QByteArray("{}") << qint64(-1) << true;
     QTest::newRow("beyond any desk is ignored")
         << running + R"(, "remaining": 18446744073709551615)" << QByteArray("{}") << qint64(-1)
         << true;
     QTest::newRow("sound off") << running << QByteArray(R"({"sound": false})") << qint64(-1)
                                << false;
-    QTest::newRow("sound on") << running << QByteArray(R"({"sound": true})") << qint64(-1)
-                              << true;
+    QTest::newRow("sound on") << running << QByteArray(R"({"sound": true})") << qint64(-1) << true;
 }
 
 void TstTimerSetFile::readsPausedCardsAndSound()
@@ -620,9 +619,9 @@ void TstTimerSetFile::readsPausedCardsAndSound()
     QFETCH(qint64, remaining);
     QFETCH(bool, sound);
     QString error;
-    const std::optional<Document> d = read(R"({"version": "1.0", "events": [{)" + card +
-                                               R"(}], "settings": )" + settings + "}",
-                                           &error);
+    const std::optional<Document> d =
+        read(R"({"version": "1.0", "events": [{)" + card + R"(}], "settings": )" + settings + "}",
+             &error);
     QVERIFY2(d, qPrintable(error));
     QCOMPARE(d->events.size(), std::size_t(1));
     QCOMPARE(d->events[0].remaining.value_or(-1), remaining);
@@ -638,8 +637,8 @@ void TstTimerSetFile::writesTheSecondsAPausedCardHolds()
     record.remaining = 252;
     const json written = *event_json(record, 3);
     QCOMPARE(written.at("remaining").get<std::int64_t>(), std::int64_t(252));
-    const std::optional<Document> d = read(serialize(document_json(
-        QString(), json::array({written}), DeskSettings{})));
+    const std::optional<Document> d =
+        read(serialize(document_json(QString(), json::array({written}), DeskSettings{})));
     QVERIFY(d);
     QCOMPARE(d->events.at(0), record);
     // Not paused, it stays null for the readers before it.
