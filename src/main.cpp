@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "alarm_sound.h"
 #include "app_id.h"
 #include "attention.h"
 #include "command_line.h"
@@ -193,7 +194,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
                              .arg(busError));
 
     Notifier notifier;
-    Attention attention(&window, &notifier);
+    AlarmSound sound;
+    Attention attention(&window, &notifier, &sound);
     DeskKeeper keeper(&window, keptPath);
     if (keeper.path.isEmpty() && !lockedOut)
         print_error(tr("no folder to keep the desk in; it is not kept"));
@@ -233,6 +235,9 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         window.desk->start_all(local_clock::now());
 
     window.show();
+    // The answer is in before the first timer runs out: whether the server
+    // rings itself, and shows the notification's actions.
+    notifier.ask_capabilities();
     // Reading the icon's image and making it the window's took a tenth of
     // the work before the first picture, and only the taskbar and the
     // window's frame show it: it comes just after that picture.

@@ -71,7 +71,7 @@ void TestDeskDrawer::menuButtonOpensAndClosePutsTheStripBack()
     QVERIFY(drawer->is_open);
     QVERIFY(!stripShown());
     finishSlide();
-    QCOMPARE(drawer->geometry(), QRect(190, 322, 520, 253));
+    QCOMPARE(drawer->geometry(), QRect(190, 296, 520, 279));
 
     drawer->closeButton->click();
     QVERIFY(!stripShown()); // hidden for the whole closing slide

@@ -168,7 +168,8 @@ void TestDeskFile::freshDeskIsWrittenExactly()
                                     "        \"vibration\": false,\n"
                                     "        \"locked\": false,\n"
                                     "        \"autoDelete\": false,\n"
-                                    "        \"autoDeleteDelay\": 10\n"
+                                    "        \"autoDeleteDelay\": 10,\n"
+                                    "        \"sound\": true\n"
                                     "    }\n"
                                     "}"));
 }
@@ -228,7 +229,8 @@ void TestDeskFile::cardsAreWrittenExactly()
         "        \"vibration\": true,\n"
         "        \"locked\": false,\n"
         "        \"autoDelete\": false,\n"
-        "        \"autoDeleteDelay\": 42\n"
+        "        \"autoDeleteDelay\": 42,\n"
+        "        \"sound\": true\n"
         "    }\n"
         "}";
     QCOMPARE(read(path), expected);

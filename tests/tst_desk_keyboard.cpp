@@ -335,8 +335,8 @@ void TestDeskKeyboard::tab_walks_in_reading_order()
     const QList<QWidget *> expected{
         window->projectName, window->addButton,     window->settingsButton, d->saveButton,
         d->openButton,       d->startAllButton,     d->closeButton,         d->infoButton,
-        d->showClockCheck,   d->showTimerModeCheck, d->sortUrgentCheck,     d->lockCheck,
-        d->autoDeleteCheck};
+        d->showClockCheck,   d->showTimerModeCheck, d->sortUrgentCheck,     d->soundCheck,
+        d->lockCheck,        d->autoDeleteCheck};
     const auto objectNames = [](const QList<QWidget *> &list) {
         QStringList out;
         for (const QWidget *w : list)

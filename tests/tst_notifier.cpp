@@ -152,6 +152,8 @@ private slots:
     void notificationAsksAsTold();
     void capabilitiesAskedOnceFirstNotificationWaits();
     void touchesComeBackForTheirCard();
+    void actionsReachTheTimer_data();
+    void actionsReachTheTimer();
     void idsFollowTheirServer();
 
 private:
@@ -259,14 +261,20 @@ void TestNotifier::notificationSaysWhichTimer_data()
 
     // Started at 08:00:00.4: a duration counts from 08:00:01, a target is
     // the next 00:05:00 on the clock, tomorrow's.
+    // Names come isolated (U+2068 ... U+2069), so no direction of theirs
+    // turns the text around them.
     QTest::newRow("duration card") << "Pasta"
                                    << "duration"
-                                   << "Pasta"
+                                   << "\u2068Pasta\u2069"
                                    << "Time is up after 00:05:00.";
     QTest::newRow("target card") << "Night shift"
                                  << "target"
-                                 << "Night shift"
+                                 << "\u2068Night shift\u2069"
                                  << "Time is up: it is 00:05:00.";
+    QTest::newRow("name on two lines") << "Night\nshift"
+                                       << "target"
+                                       << "\u2068Night shift\u2069"
+                                       << "Time is up: it is 00:05:00.";
     QTest::newRow("unnamed card") << ""
                                   << "duration"
                                   << "Timer"
@@ -298,7 +306,9 @@ void TestNotifier::notificationSaysWhichTimer()
     QCOMPARE(call.icon, QString::fromLatin1(kelvo_app_id)); // the installed icon's name
     QCOMPARE(call.summary, summary);
     QCOMPARE(call.body, body);
-    QVERIFY(call.actions.isEmpty());
+    QVERIFY(call.actions.isEmpty()); // the server shows none
+    // It stays until the user dismisses it.
+    QCOMPARE(call.hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(2));
     QCOMPARE(call.hints.value(QStringLiteral("sound-name")).toString(),
              QStringLiteral("alarm-clock-elapsed"));
     QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
@@ -352,16 +362,20 @@ void TestNotifier::oneNotificationPerCountdown()
 void TestNotifier::withdrawnWhenTheCardLeaves_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("delete button") << "delete";
-    QTest::newRow("auto delete") << "auto delete";
-    QTest::newRow("opening a file") << "open";
+    QTest::addColumn<bool>("withdrawn");
+    QTest::newRow("delete button") << "delete" << true;
+    // Auto delete takes it the moment it ends, unseen: the notification is
+    // all the user has of it.
+    QTest::newRow("auto delete keeps it") << "auto delete" << false;
+    QTest::newRow("opening a file") << "open" << true;
     // The card stays on the desk, holding the file's second timer.
-    QTest::newRow("opening a file, the card taking another timer") << "open, reused";
+    QTest::newRow("opening a file, the card taking another timer") << "open, reused" << true;
 }
 
 void TestNotifier::withdrawnWhenTheCardLeaves()
 {
     QFETCH(QString, how);
+    QFETCH(bool, withdrawn);
 
     MainWindow w;
     Notifier notifier;
@@ -392,9 +406,10 @@ void TestNotifier::withdrawnWhenTheCardLeaves()
         QVERIFY(w.load_timers_from(path));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_COMPARE(server->closed, QList<uint>{1});
+    if (withdrawn)
+        QTRY_COMPARE(server->closed, QList<uint>{1});
     settle();
-    QCOMPARE(server->closed, QList<uint>{1});
+    QCOMPARE(server->closed, withdrawn ? QList<uint>{1} : QList<uint>{});
     // The card that stays has not run out: nothing more was shown.
     QCOMPARE(server->notified.size(), 1);
 }
@@ -566,6 +581,55 @@ void TestNotifier::capabilitiesAskedOnceFirstNotificationWaits()
     settle();
     QCOMPARE(server->capabilityCalls, 1);
     QCOMPARE(learnt.size(), 1);
+}
+
+void TestNotifier::actionsReachTheTimer_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("autoDeleted");
+    QTest::addColumn<QString>("change"); // what the desk records; empty: nothing
+    QTest::newRow("restart") << "restart" << false << "Pasta restarted";
+    QTest::newRow("+1 minute") << "plus-minute" << false << "Pasta +1 minute";
+    QTest::newRow("show") << "default" << false << "";
+    QTest::newRow("restart of a card auto delete took") << "restart" << true << "";
+    QTest::newRow("show after auto delete") << "default" << true << "";
+}
+
+// From the server's signal to the desk: the notification of a card that ran
+// out offers its actions, and each one acts on that card's timer.
+void TestNotifier::actionsReachTheTimer()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, autoDeleted);
+    QFETCH(QString, change);
+    server->capabilities << QStringLiteral("actions");
+    MainWindow w;
+    Notifier notifier;
+    Attention attention(&w, &notifier);
+    TimerWidget *card = running_card(w, QStringLiteral("Pasta"), QStringLiteral("duration"), 1);
+    const TimerId id = card->timer_id();
+    if (autoDeleted) {
+        w.settingsMenu->autoDeleteCheck->setChecked(true);
+        w.settingsMenu->autoDeleteSlider->setValue(0);
+    }
+    // Auto delete with no delay takes it in the tick that finds it ended.
+    fakeNow = local_clock::current_second(*card->target) + milliseconds{autoDeleted ? 1100 : 100};
+    w.update_time_engine();
+    QTRY_COMPARE(server->notified.size(), 1);
+    QCOMPARE(server->notified.first().actions, timerActions);
+    QCOMPARE(bool(w.desk->timer(id)), !autoDeleted);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QStringList changes;
+    connect(w.desk, &DeskModel::recorded, this,
+            [&changes](const DeskChange &c) { changes << c.text; });
+    server->send_signal(QStringLiteral("ActionInvoked"), 1, action);
+    if (!change.isEmpty())
+        QTRY_COMPARE(changes, QStringList{change});
+    settle();
+    QCOMPARE(changes, change.isEmpty() ? QStringList{} : QStringList{change});
+    if (action == QLatin1String("default"))
+        QTRY_VERIFY(w.isVisible());
 }
 
 void TestNotifier::touchesComeBackForTheirCard()

@@ -31,6 +31,7 @@ const QList<QMetaMethod> &drawerSignals()
         QMetaMethod::fromSignal(&SettingsMenu::show_clock_changed),
         QMetaMethod::fromSignal(&SettingsMenu::sort_urgent_changed),
         QMetaMethod::fromSignal(&SettingsMenu::vibration_changed),
+        QMetaMethod::fromSignal(&SettingsMenu::sound_changed),
         QMetaMethod::fromSignal(&SettingsMenu::lock_changed),
         QMetaMethod::fromSignal(&SettingsMenu::auto_delete_changed),
         QMetaMethod::fromSignal(&SettingsMenu::auto_delete_delay_changed),
@@ -111,7 +112,7 @@ void TestSettingsMenu::init()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     // Stand the drawer open without the slide.
-    menu->setGeometry(190, 296, 520, 279);
+    menu->setGeometry(190, 270, 520, 305);
     menu->show();
 }
 
@@ -140,6 +141,7 @@ void TestSettingsMenu::builds_in_default_state_without_signals()
     QVERIFY(!fresh->sortUrgentCheck->isChecked());
     QVERIFY(!fresh->vibrationCheck->isChecked());
     QVERIFY(!fresh->vibrationCheck->isEnabled());
+    QVERIFY(fresh->soundCheck->isChecked());
     QVERIFY(!fresh->lockCheck->isChecked());
     QVERIFY(!fresh->autoDeleteCheck->isChecked());
 
@@ -147,6 +149,7 @@ void TestSettingsMenu::builds_in_default_state_without_signals()
     QCOMPARE(fresh->showTimerModeRow->label->text(), QStringLiteral("Hide Timer Mode"));
     QCOMPARE(fresh->sortUrgentRow->label->text(), QStringLiteral("Sort urgent timer first"));
     QCOMPARE(fresh->vibrationRow->label->text(), QStringLiteral("Vibration (smartphone only)"));
+    QCOMPARE(fresh->soundRow->label->text(), QStringLiteral("Sound"));
     QCOMPARE(fresh->lockRow->label->text(), QStringLiteral("Lock desk"));
     QCOMPARE(fresh->autoDeleteRow->label->text(), QStringLiteral("Auto delete expired timer"));
 
@@ -187,12 +190,14 @@ void TestSettingsMenu::fields_carry_their_names()
         {"showTimerModeRow", menu->showTimerModeRow},
         {"sortUrgentRow", menu->sortUrgentRow},
         {"vibrationRow", menu->vibrationRow},
+        {"soundRow", menu->soundRow},
         {"lockRow", menu->lockRow},
         {"autoDeleteRow", menu->autoDeleteRow},
         {"showClockCheck", menu->showClockCheck},
         {"showTimerModeCheck", menu->showTimerModeCheck},
         {"sortUrgentCheck", menu->sortUrgentCheck},
         {"vibrationCheck", menu->vibrationCheck},
+        {"soundCheck", menu->soundCheck},
         {"lockCheck", menu->lockCheck},
         {"autoDeleteCheck", menu->autoDeleteCheck},
         {"autoDeleteDelayContainer", menu->autoDeleteDelayContainer},
@@ -212,6 +217,7 @@ void TestSettingsMenu::fields_carry_their_names()
     QCOMPARE(menu->showTimerModeCheck, menu->showTimerModeRow->checkbox);
     QCOMPARE(menu->sortUrgentCheck, menu->sortUrgentRow->checkbox);
     QCOMPARE(menu->vibrationCheck, menu->vibrationRow->checkbox);
+    QCOMPARE(menu->soundCheck, menu->soundRow->checkbox);
     QCOMPARE(menu->lockCheck, menu->lockRow->checkbox);
     QCOMPARE(menu->autoDeleteCheck, menu->autoDeleteRow->checkbox);
     QCOMPARE(menu->drawerHandle->parent(), menu->handleZone);
@@ -242,6 +248,9 @@ void TestSettingsMenu::one_signal_per_action_data()
     QTest::newRow("sort urgent press")
         << "sortUrgentCheck" << Action::Press
         << QMetaMethod::fromSignal(&SettingsMenu::sort_urgent_changed) << QVariantList{true};
+    QTest::newRow("sound press") << "soundCheck" << Action::Press
+                                 << QMetaMethod::fromSignal(&SettingsMenu::sound_changed)
+                                 << QVariantList{false};
     QTest::newRow("lock press") << "lockCheck" << Action::Press
                                 << QMetaMethod::fromSignal(&SettingsMenu::lock_changed)
                                 << QVariantList{true};
@@ -521,7 +530,7 @@ void TestSettingsMenu::panel_paints_background_and_border()
 
 void TestSettingsMenu::actions_row_and_rows_are_placed()
 {
-    menu->setGeometry(190, 322, 520, 253);
+    menu->setGeometry(190, 296, 520, 279);
     QTRY_COMPARE(menu->closeButton->size(), QSize(28, 28));
     // The layout's margins count from inside the panel's 1-pixel border.
     const int inLeft = menu->contentsRect().left() + 68;
@@ -554,7 +563,8 @@ void TestSettingsMenu::actions_row_and_rows_are_placed()
     // Each setting row spans the margins: its label at the left edge, its
     // switch flush right, the rows 22 high and 4 apart, in the drawer's order.
     const QList<SettingRow *> rows{menu->showClockRow, menu->showTimerModeRow, menu->sortUrgentRow,
-                                   menu->vibrationRow, menu->lockRow, menu->autoDeleteRow};
+                                   menu->vibrationRow, menu->soundRow,         menu->lockRow,
+                                   menu->autoDeleteRow};
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i]->geometry().left(), inLeft);
         QCOMPARE(rows[i]->geometry().right(), inRight);
@@ -684,7 +694,7 @@ void TestSettingsMenu::buttons_fit_at_every_width()
     QFETCH(int, width);
     if (width < 0)
         width = menu->narrowest_width();
-    menu->setGeometry(0, 300, width, 253);
+    menu->setGeometry(0, 300, width, 279);
     QCoreApplication::sendPostedEvents();
     menu->layout()->activate();
 
@@ -743,7 +753,7 @@ void TestSettingsMenu::focus_shows_on_buttons()
     auto *button = menu->findChild<QPushButton *>(control);
     QVERIFY(button);
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    menu->setGeometry(190, 322, 520, 253);
+    menu->setGeometry(190, 296, 520, 279);
 
     menu->sortUrgentCheck->setFocus();
     QTRY_VERIFY(menu->sortUrgentCheck->hasFocus());

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -515,6 +517,7 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
 
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
+    make_actions();
 
     auto *counterLabel = new Counter(QStringLiteral("--:--:--"), this);
     counter = counterLabel;
@@ -750,6 +753,7 @@ countdown::Countdown TimerWidget::countdown_now() const
     c.countdown_start = countdown_start;
     c.duration_mode = mode == QLatin1String("duration");
     c.running = running;
+    c.paused_seconds_left = running ? paused_seconds_left : std::nullopt;
     // A running card ignores its pickers.
     c.picker_seconds = running ? 0 : picker_seconds();
     c.auto_delete = auto_delete && !spared;
@@ -771,6 +775,117 @@ void TimerWidget::start()
     }
 }
 
+void TimerWidget::make_actions()
+{
+    const auto make = [this](const QString &text, const QString &tip,
+                             const QList<QKeySequence> &keys) {
+        auto *action = new QAction(text, this);
+        action->setShortcuts(keys);
+        // Only the card that holds the focus takes the keys.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setToolTip(keys.isEmpty()
+                               ? tip
+                               : QStringLiteral("%1 (%2)").arg(
+                                     tip, keys.constFirst().toString(QKeySequence::NativeText)));
+        addAction(action);
+        return action;
+    };
+    pauseAction =
+        make(tr("Pause"), tr("Pause or resume the timer"), {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    connect(pauseAction, &QAction::triggered, this, &TimerWidget::pause_or_resume);
+    restartAction =
+        make(tr("Restart"), tr("Start the timer afresh"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(restartAction, &QAction::triggered, this, [this] {
+        if (startButton->isEnabled()) // not on a locked desk
+            start();
+    });
+    // Ctrl+= is the same key without Shift on many keyboards.
+    plusMinuteAction =
+        make(tr("+1 minute"), tr("One minute more"),
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(plusMinuteAction, &QAction::triggered, this, &TimerWidget::add_minute);
+    duplicateAction = make(tr("Duplicate"), tr("A copy of this timer after it"),
+                           {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    connect(duplicateAction, &QAction::triggered, this, &TimerWidget::duplicate);
+    deleteAction = make(tr("Delete"), tr("Delete timer"), {});
+    connect(deleteAction, &QAction::triggered, this, [this] { emit delete_requested(this); });
+    // The keyboard's way to the menu. A text field keeps its own menu for
+    // the right button, but these keys open the card's.
+    QAction *menuKeys = make(tr("Timer menu"), tr("Timer menu"),
+                             {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    connect(menuKeys, &QAction::triggered, this,
+            [this] { show_menu(counter->mapToGlobal(counter->rect().center())); });
+}
+
+void TimerWidget::show_menu(const QPoint &globalPos)
+{
+    if (!menu) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("timerMenu"));
+        menu->setAccessibleName(tr("Timer menu"));
+        menu->setToolTipsVisible(true);
+        menu->addAction(pauseAction);
+        menu->addAction(restartAction);
+        menu->addAction(plusMinuteAction);
+        menu->addAction(duplicateAction);
+        menu->addSeparator();
+        menu->addAction(deleteAction);
+    }
+    const LocalDateTime now = local_clock::now();
+    const countdown::State state =
+        countdown::state_at(countdown_now(), now, local_clock::current_second(now));
+    const bool locked = !startButton->isEnabled();
+    const bool paused = state.stage == countdown::Stage::Paused;
+    pauseAction->setText(paused ? tr("Resume") : tr("Pause"));
+    pauseAction->setEnabled(!locked && (paused || state.stage == countdown::Stage::Counting));
+    restartAction->setText(running ? tr("Restart") : tr("Start"));
+    restartAction->setEnabled(!locked);
+    plusMinuteAction->setEnabled(!locked && running && target);
+    duplicateAction->setEnabled(!locked && !desk->full());
+    deleteAction->setEnabled(!locked);
+    menu->popup(globalPos);
+}
+
+void TimerWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    show_menu(event->globalPos());
+    event->accept();
+}
+
+void TimerWidget::pause_or_resume()
+{
+    if (!startButton->isEnabled())
+        return; // the desk is locked
+    const LocalDateTime now = local_clock::now();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    if (running && paused_seconds_left)
+        desk->resume(timerId, now);
+    else
+        desk->pause(timerId, now);
+}
+
+void TimerWidget::add_minute()
+{
+    if (!startButton->isEnabled())
+        return;
+    const LocalDateTime now = local_clock::now();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    desk->add_minute(timerId, now);
+}
+
+void TimerWidget::duplicate()
+{
+    if (startButton->isEnabled())
+        desk->duplicate(timerId);
+}
+
+void TimerWidget::describe_state(const countdown::State &state)
+{
+    const QString description = state.muted() ? tr("Paused, %1 left").arg(state.text) : QString();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
+}
+
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
 {
     show_state(countdown::state_at(countdown_now(), now, current_second));
@@ -779,6 +894,15 @@ void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
 void TimerWidget::show_state(const countdown::State &state, bool ticking)
 {
     blink_state = state.blink_state;
+    describe_state(state);
+    if (state.muted()) {
+        // Held still in a subdued colour, and said in words, not by colour alone.
+        set_counter_text(tr("%1 PAUSED").arg(state.text));
+        const QString muted = QString::fromLatin1(pausedColour);
+        set_counter_look(muted, overtimeCounterSize);
+        set_border_color(muted);
+        return;
+    }
     set_counter_text(state.text);
     if (!state.styled())
         return;
@@ -811,6 +935,8 @@ timer_set_file::EventRecord TimerWidget::to_record() const
     record.target = target;
     record.mode = mode;
     record.running = running;
+    if (running && paused_seconds_left)
+        record.remaining = paused_seconds_left;
     record.id = timerId;
     return record;
 }
@@ -848,11 +974,11 @@ void TimerWidget::show_timer(const Timer &t)
     const QString newMode = mode_name(t.mode);
     // Measured against what the model said last, not against the fields,
     // which a caller may have set by hand.
-    const bool newCountdown = rebound || !shownTimer || shownTimer->target != t.target ||
-                              shownTimer->running != t.running ||
-                              shownTimer->countdown_start != t.countdown_start ||
-                              shownTimer->duration_seconds != t.duration_seconds ||
-                              shownTimer->mode != t.mode;
+    const bool newCountdown =
+        rebound || !shownTimer || shownTimer->target != t.target ||
+        shownTimer->running != t.running || shownTimer->countdown_start != t.countdown_start ||
+        shownTimer->duration_seconds != t.duration_seconds ||
+        shownTimer->paused_seconds_left != t.paused_seconds_left || shownTimer->mode != t.mode;
     shownTimer = t;
     spared = t.spared;
 
@@ -879,12 +1005,13 @@ void TimerWidget::show_timer(const Timer &t)
     duration_seconds = t.duration_seconds;
     countdown_start = t.countdown_start;
     running = t.running;
+    paused_seconds_left = t.running ? t.paused_seconds_left : std::nullopt;
     blink_state = false;
 
     // The clock as the operation that changed the timer read it, so one
     // action reads it once.
     const LocalDateTime now = clockReading ? *clockReading : local_clock::now();
-    if (running && target) {
+    if (running && target && !paused_seconds_left) {
         // A countdown that ran out already (a desk read back, a change taken
         // back) is not announced again: the card shows its overtime.
         timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
@@ -896,7 +1023,7 @@ void TimerWidget::show_timer(const Timer &t)
     }
     const countdown::State state =
         countdown::state_at(countdown_now(), now, local_clock::current_second(now));
-    if (!state.styled()) {
+    if (!state.styled() && !state.muted()) {
         // A stopped card shows its preview; the running look goes.
         borderColor = initialBorder;
         wear_look(false);

@@ -14,7 +14,9 @@
 #include <optional>
 
 class ModeSwitchTime;
+class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +51,14 @@ public:
     using QWidget::update;
 
     void start();
+    // The card's menu commands, through the model: pause a counting timer or
+    // resume a paused one, one minute more, a stopped copy after this card.
+    void pause_or_resume();
+    void add_minute();
+    void duplicate();
+    // The card's menu (also the Menu key and Shift+F10 while the card has
+    // the focus) at `globalPos`, its entries enabled as they apply now.
+    void show_menu(const QPoint &globalPos);
     void update(LocalDateTime now, LocalDateTime current_second);
     void set_border_color(const QString &color);
     void set_locked(bool locked);
@@ -85,6 +95,8 @@ public:
     std::optional<LocalDateTime> countdown_start;
     QString mode = QStringLiteral("target");
     bool running = false;
+    // Set while the timer is paused: the seconds it holds.
+    std::optional<std::int64_t> paused_seconds_left;
     bool auto_delete = false;
     int auto_delete_delay = 10;
     bool blink_state = false;
@@ -101,6 +113,18 @@ public:
     QPushButton *deleteButton = nullptr;
     QLabel *counter = nullptr;
 
+    // The card's commands, with their keys while the card has the focus; the
+    // menu shows them. The menu itself is made when first shown.
+    QAction *pauseAction = nullptr;
+    QAction *restartAction = nullptr;
+    QAction *plusMinuteAction = nullptr;
+    QAction *duplicateAction = nullptr;
+    QAction *deleteAction = nullptr;
+    QMenu *menu = nullptr;
+
+    // The counter's colour while paused: subdued, and readable on the card.
+    static constexpr const char *pausedColour = "#9a9a9a";
+
 signals:
     void delete_requested(QObject *card);
     // Every new countdown: the start button, start-all, a change of mode while
@@ -112,6 +136,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void take_pickers();
@@ -127,6 +152,9 @@ private:
     void set_counter_text(const QString &text);
     void set_counter_look(const QString &color, int pixelSize);
     void repaint_edge();
+    void make_actions();
+    // What a screen reader says besides the name: paused, and for how long.
+    void describe_state(const countdown::State &state);
 
     // The colours as style-sheet colour texts, as the countdown gives them.
     QString borderColor;

@@ -47,6 +47,7 @@ countdown::Countdown Timer::countdown(const DeskSettings &settings, bool blink_s
     c.countdown_start = countdown_start;
     c.duration_mode = mode == TimerMode::Duration;
     c.running = running;
+    c.paused_seconds_left = running ? paused_seconds_left : std::nullopt;
     // A running timer ignores its pickers.
     c.picker_seconds = running ? 0 : picker_seconds();
     c.auto_delete = settings.auto_delete && !spared;
@@ -68,6 +69,8 @@ timer_set_file::EventRecord Timer::record() const
     r.target = target;
     r.mode = mode_name(mode);
     r.running = running;
+    if (paused())
+        r.remaining = paused_seconds_left;
     r.id = id;
     return r;
 }
@@ -80,7 +83,11 @@ Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTim
     timer_set_file::parse_time(record.time, t.hour, t.minute, t.second);
     t.mode = mode_from_name(record.mode);
     t.target = record.target;
-    if (record.running && record.target) {
+    if (record.running && record.target && record.remaining) {
+        // Paused: it holds what it held, whenever it is opened.
+        t.running = true;
+        t.paused_seconds_left = *record.remaining;
+    } else if (record.running && record.target) {
         // Counting on toward the same moment, as if the desk had stayed open.
         const countdown::Start s =
             countdown::resume_at(now, *record.target, t.mode == TimerMode::Duration);
@@ -215,7 +222,25 @@ Timer started(Timer t, LocalDateTime now)
     if (s.duration_seconds)
         t.duration_seconds = s.duration_seconds;
     t.running = true;
+    t.paused_seconds_left.reset();
     t.spared = false;
+    return t;
+}
+
+// The present moment in real time for a local reading of the clock.
+Instant instant_of(LocalDateTime now)
+{
+    return local_clock::to_instant(now).value_or(Instant{now.time_since_epoch()});
+}
+
+// What pause, resume and +1 minute change of a timer, from its countdown.
+Timer with_countdown(Timer t, const countdown::Countdown &c)
+{
+    t.target = c.target;
+    t.duration_seconds = c.duration_seconds;
+    t.countdown_start = c.countdown_start;
+    t.running = c.running;
+    t.paused_seconds_left = c.paused_seconds_left;
     return t;
 }
 
@@ -274,6 +299,87 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now)
     replace_timer(index, after, change);
     record(std::move(change));
     return true;
+}
+
+bool DeskModel::pause(TimerId id, LocalDateTime now)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || list[index].paused())
+        return false;
+    const std::optional<std::int64_t> left =
+        countdown::pause_at(list[index].countdown(deskSettings), now, instant_of(now));
+    if (!left)
+        return false;
+    Timer after = list[index];
+    after.paused_seconds_left = *left;
+    DeskChange change;
+    change.text = tr("%1 paused").arg(shown_name(after));
+    replace_timer(index, after, change);
+    record(std::move(change));
+    return true;
+}
+
+bool DeskModel::resume(TimerId id, LocalDateTime now)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || !list[index].paused())
+        return false;
+    const Timer &before = list[index];
+    countdown::Countdown c = before.countdown(deskSettings);
+    countdown::take_start(c, countdown::resume_paused(now, instant_of(now),
+                                                      *before.paused_seconds_left,
+                                                      before.mode == TimerMode::Duration));
+    const Timer after = with_countdown(before, c);
+    DeskChange change;
+    change.text = tr("%1 resumed").arg(shown_name(after));
+    replace_timer(index, after, change);
+    record(std::move(change));
+    return true;
+}
+
+bool DeskModel::add_minute(TimerId id, LocalDateTime now)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || !list[index].running || !list[index].target)
+        return false;
+    const Timer &before = list[index];
+    const Timer after = with_countdown(
+        before, countdown::add_minute(before.countdown(deskSettings), now, instant_of(now)));
+    if (after == before)
+        return false;
+    DeskChange change;
+    change.text = tr("%1 +1 minute").arg(shown_name(after));
+    replace_timer(index, after, change);
+    record(std::move(change));
+    return true;
+}
+
+TimerId DeskModel::duplicate(TimerId id)
+{
+    const qsizetype index = index_of(id);
+    if (index < 0 || full())
+        return 0;
+    Timer copy = list[index];
+    copy.id = new_id();
+    copy.target.reset();
+    copy.duration_seconds.reset();
+    copy.countdown_start.reset();
+    copy.running = false;
+    copy.paused_seconds_left.reset();
+    copy.spared = false;
+    DeskChange change;
+    change.text = tr("%1 duplicated").arg(shown_name(list[index]));
+    DeskChange::Step step;
+    step.id = copy.id;
+    step.after = copy;
+    step.indexAfter = index + 1;
+    step.screenAfter = screen.indexOf(id) + 1;
+    list.insert(step.indexAfter, copy);
+    screen.insert(step.screenAfter, copy.id);
+    change.steps.push_back(std::move(step));
+    emit timer_added(copy.id);
+    record(std::move(change));
+    return copy.id;
 }
 
 bool DeskModel::set_pickers(TimerId id, int hour, int minute, int second)
@@ -346,18 +452,28 @@ bool DeskModel::set_project_name(const QString &name)
 QList<TimerId> DeskModel::sorted_screen_order() const
 {
     QList<const Timer *> active;
+    // Held still, a paused timer is less urgent than any that counts: after
+    // them, fewest seconds left first.
+    QList<const Timer *> paused;
     QList<TimerId> inactive;
     for (const Timer &t : list) {
-        if (t.target)
+        if (t.paused())
+            paused.append(&t);
+        else if (t.target)
             active.append(&t);
         else
             inactive.append(t.id);
     }
     std::stable_sort(active.begin(), active.end(),
                      [](const Timer *a, const Timer *b) { return *a->target < *b->target; });
+    std::stable_sort(paused.begin(), paused.end(), [](const Timer *a, const Timer *b) {
+        return *a->paused_seconds_left < *b->paused_seconds_left;
+    });
     QList<TimerId> order;
     order.reserve(list.size());
     for (const Timer *t : std::as_const(active))
+        order.append(t->id);
+    for (const Timer *t : std::as_const(paused))
         order.append(t->id);
     order.append(inactive);
     return order;
@@ -382,6 +498,8 @@ bool DeskModel::set_settings(const DeskSettings &settings)
         change.text = a.sort_urgent ? tr("Urgent timers sorted first") : tr("Sorting turned off");
     else if (a.show_clock != b.show_clock)
         change.text = a.show_clock ? tr("Clock shown") : tr("Clock hidden");
+    else if (a.sound != b.sound)
+        change.text = a.sound ? tr("Sound turned on") : tr("Sound turned off");
     else if (a.timer_mode_shown() != b.timer_mode_shown())
         change.text = a.timer_mode_shown() ? tr("Timer mode shown") : tr("Timer mode hidden");
     else

@@ -36,10 +36,13 @@ struct Timer {
     std::optional<std::int64_t> duration_seconds;
     std::optional<LocalDateTime> countdown_start;
     bool running = false;
+    // Set while a running timer is paused: the seconds left, held still.
+    std::optional<std::int64_t> paused_seconds_left;
     // Brought back after auto delete took it: auto delete leaves it alone
     // until it starts again. Not kept in files.
     bool spared = false;
 
+    bool paused() const { return running && paused_seconds_left.has_value(); }
     std::int64_t picker_seconds() const { return std::int64_t(hour) * 3600 + minute * 60 + second; }
     // The pickers' texts as a file holds them, "07:05:03".
     QString time_text() const;
@@ -130,6 +133,17 @@ public:
     bool start(TimerId id, LocalDateTime now);
     int start_all(LocalDateTime now);
     bool set_mode(TimerId id, TimerMode mode, LocalDateTime now);
+    // Holds a counting timer still at the seconds it shows at `now`; false
+    // for a stopped one or one whose time is up.
+    bool pause(TimerId id, LocalDateTime now);
+    // A paused timer counts on from the seconds it held.
+    bool resume(TimerId id, LocalDateTime now);
+    // One minute more: a paused timer holds it, a counting one ends a minute
+    // later, one in overtime counts down again from a minute.
+    bool add_minute(TimerId id, LocalDateTime now);
+    // A stopped copy of the timer's setup (name, time, mode) right after it;
+    // the copy's id, or 0 when there is no such timer or the desk is full.
+    TimerId duplicate(TimerId id);
     bool set_pickers(TimerId id, int hour, int minute, int second);
     bool rename(TimerId id, const QString &name);
     bool set_project_name(const QString &name);

@@ -200,6 +200,9 @@ QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
         if (state.stage == countdown::Stage::Overtime) {
             row.state = QStringLiteral("overtime");
             row.seconds = -state.overtime;
+        } else if (state.stage == countdown::Stage::Paused) {
+            row.state = QStringLiteral("paused");
+            row.seconds = state.seconds_left;
         } else if (state.stage >= countdown::Stage::Counting) {
             row.state = QStringLiteral("running");
             row.seconds = state.stage == countdown::Stage::ZeroSecond ? 0 : state.seconds_left;

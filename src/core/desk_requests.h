@@ -63,9 +63,10 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal = nullptr);
 bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr);
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal = nullptr);
 
-// One timer as a list shows it. `state` is "stopped", "running" or
+// One timer as a list shows it. `state` is "stopped", "running", "paused" or
 // "overtime"; `seconds` the seconds left (for a stopped timer: what it would
-// count if started now), or below zero the seconds past zero.
+// count if started now; for a paused one: what it holds), or below zero the
+// seconds past zero.
 struct TimerRow {
     std::uint64_t id = 0;
     QString name;

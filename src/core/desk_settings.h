@@ -13,6 +13,8 @@ struct DeskSettings {
     bool lock_desk = false;
     bool auto_delete = false;
     int auto_delete_delay = 10;
+    // The alarm sound rings when a timer's time is up.
+    bool sound = true;
     // Absent until the drawer's switch is first used; absent reads as shown.
     std::optional<bool> show_timer_mode;
 

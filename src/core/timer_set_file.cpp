@@ -210,6 +210,19 @@ EventRecord event_of(const parsed_json &record, std::size_t index)
         event.mode = text_of(mode->get_ref<const std::string &>());
     if (const parsed_json *running = member(record, "running"); running && running->is_boolean())
         event.running = running->get<bool>();
+    // Other tools write "remaining" in their own ways: only a whole number of
+    // seconds on a running card means paused, anything else is ignored.
+    if (const parsed_json *remaining = member(record, "remaining");
+        remaining && event.running && remaining->is_number_integer()) {
+        constexpr std::int64_t longest = std::int64_t(1) << 40;
+        if (remaining->is_number_unsigned()) {
+            const auto n = remaining->get<std::uint64_t>();
+            if (n <= std::uint64_t(longest))
+                event.remaining = std::int64_t(n);
+        } else if (const auto n = remaining->get<std::int64_t>(); n >= 0 && n <= longest) {
+            event.remaining = n;
+        }
+    }
     event.id = id_of(record);
     return event;
 }
@@ -228,6 +241,7 @@ DeskSettings settings_of(const parsed_json &document)
     settings.lock_desk = boolean_or(*object, "locked", settings.lock_desk);
     settings.auto_delete = boolean_or(*object, "autoDelete", settings.auto_delete);
     settings.auto_delete_delay = delay_or(*object, "autoDeleteDelay", settings.auto_delete_delay);
+    settings.sound = boolean_or(*object, "sound", settings.sound);
     return settings;
 }
 
@@ -465,7 +479,7 @@ std::optional<json> event_json(const EventRecord &record, std::uint64_t id, QStr
     object["target"] = std::move(target);
     object["fired"] = false;
     object["deleteIn"] = nullptr;
-    object["remaining"] = nullptr;
+    object["remaining"] = record.remaining ? json(*record.remaining) : json(nullptr);
     object["expiredAt"] = nullptr;
     object["duration"] = nullptr;
     object["mode"] = record.mode.toStdString();
@@ -482,6 +496,7 @@ json settings_json(const DeskSettings &settings)
     object["locked"] = settings.lock_desk;
     object["autoDelete"] = settings.auto_delete;
     object["autoDeleteDelay"] = settings.auto_delete_delay;
+    object["sound"] = settings.sound;
     return object;
 }
 

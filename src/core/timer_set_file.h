@@ -46,6 +46,9 @@ struct EventRecord {
     // its target. Older files have neither: stopped, "target".
     QString mode = QStringLiteral("target");
     bool running = false;
+    // The file's "remaining": the seconds a paused card holds (a whole
+    // number >= 0); empty for a card that is not paused.
+    std::optional<std::int64_t> remaining;
     // The file's "id" when it is a positive whole number (as text or as a
     // number) that no earlier record of the file has; else 0.
     std::uint64_t id = 0;
@@ -54,7 +57,7 @@ struct EventRecord {
     bool operator==(const EventRecord &other) const
     {
         return name == other.name && time == other.time && target == other.target &&
-               mode == other.mode && running == other.running;
+               mode == other.mode && running == other.running && remaining == other.remaining;
     }
 };
 

@@ -200,6 +200,7 @@ QPushButton:hover {
     connect(settingsMenu, &SettingsMenu::sort_urgent_changed, this,
             &MainWindow::_sort_urgent_changed);
     connect(settingsMenu, &SettingsMenu::vibration_changed, this, &MainWindow::_vibration_changed);
+    connect(settingsMenu, &SettingsMenu::sound_changed, this, &MainWindow::_sound_changed);
     connect(settingsMenu, &SettingsMenu::lock_changed, this, &MainWindow::_lock_changed);
     connect(settingsMenu, &SettingsMenu::auto_delete_changed, this,
             &MainWindow::_auto_delete_changed);
@@ -560,6 +561,11 @@ void MainWindow::_sort_urgent_changed(bool on)
 void MainWindow::_vibration_changed(bool on)
 {
     change_settings([on](DeskSettings &s) { s.vibration = on; });
+}
+
+void MainWindow::_sound_changed(bool on)
+{
+    change_settings([on](DeskSettings &s) { s.sound = on; });
 }
 
 void MainWindow::_lock_changed(bool locked)

@@ -67,6 +67,7 @@ public:
     void _show_timer_mode_changed(bool shown);
     void _sort_urgent_changed(bool on);
     void _vibration_changed(bool on);
+    void _sound_changed(bool on);
     void _lock_changed(bool locked);
     void _auto_delete_changed(bool on);
     void _auto_delete_delay_changed(int seconds);

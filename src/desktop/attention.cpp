@@ -1,36 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "attention.h"
 
+#include "alarm_sound.h"
+#include "core/display_text.h"
 #include "main_window.h"
 #include "notifier.h"
 #include "timer_widget.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTimer>
 
 using namespace std::chrono;
 
 namespace {
 
-QString card_name(const TimerWidget &card)
+// Names in a notification and in the title: one line, isolated from the
+// text around them, cut where a taskbar or a notification has no room.
+constexpr int longestSummaryName = 64;
+constexpr int longestTitleName = 40;
+
+QString shown_name(const QString &name, int longest)
 {
-    const QString name = card.name->text().trimmed();
-    return name.isEmpty() ? Attention::tr("Timer") : name;
+    const QString shown = display_text::display_name(name, longest);
+    return shown.isEmpty() ? Attention::tr("Timer") : shown;
 }
 
 } // namespace
 
-Attention::Attention(MainWindow *window, Notifier *notifier) : window(window), notifier(notifier)
+Attention::Attention(MainWindow *window, Notifier *notifier, AlarmSound *sound)
+    : window(window), notifier(notifier), sound(sound)
 {
     for (TimerWidget *card : std::as_const(window->timers))
         watch(card);
     connect(window, &MainWindow::card_attached, this, &Attention::watch);
     // Its time being up is old news once the card holds another timer.
-    connect(window, &MainWindow::card_replaced, this, [this](TimerWidget *card) {
-        if (this->notifier)
-            this->notifier->withdraw(card);
+    connect(window, &MainWindow::card_replaced, this, [this](TimerWidget *card) { settle(card); });
+    connect(window->desk, &DeskModel::timer_removed, this, &Attention::_timer_removed);
+    // A paused card is not ringing for anyone.
+    connect(window->desk, &DeskModel::timer_changed, this, [this](TimerId id) {
+        const Timer *t = this->window ? this->window->desk->timer(id) : nullptr;
+        if (t && t->paused() && this->sound)
+            this->sound->stop(this->window->card_of(id));
     });
+    if (notifier) {
+        connect(notifier, &Notifier::action_invoked, this, &Attention::_action_invoked);
+        connect(notifier, &Notifier::closed, this, [this](const QObject *key) {
+            if (this->sound)
+                this->sound->stop(key);
+            shown.remove(key);
+        });
+    }
+    if (sound) {
+        sound->set_enabled(window->desk->settings().sound);
+        connect(window->desk, &DeskModel::settings_changed, this, [this] {
+            if (this->sound && this->window)
+                this->sound->set_enabled(this->window->desk->settings().sound);
+        });
+        if (notifier)
+            connect(notifier, &Notifier::capabilities_learnt, this, [this] {
+                if (this->sound && this->notifier)
+                    this->sound->set_server_plays_sounds(this->notifier->server_plays_sounds());
+            });
+    }
     // At the end of the window's own tick, with its reading of the clock.
     connect(window, &MainWindow::ticked, this, [this](LocalDateTime now) { update_title(now); });
 }
@@ -38,33 +71,105 @@ Attention::Attention(MainWindow *window, Notifier *notifier) : window(window), n
 void Attention::watch(TimerWidget *card)
 {
     connect(card, &TimerWidget::time_up, this, &Attention::_time_up);
-    connect(card, &TimerWidget::started, this, [this](TimerWidget *card) {
-        if (notifier)
-            notifier->withdraw(card);
-    });
-    // Removed by its delete button, by auto delete, or by opening a file
-    // with fewer timers.
+    // A new countdown (a restart, a minute more in overtime): its time is
+    // no longer up.
+    connect(card, &TimerWidget::started, this, [this](TimerWidget *card) { settle(card); });
+    // Gone from the desk by its delete button, by auto delete, or by opening
+    // a file with fewer timers: auto delete alone leaves its notification up
+    // (see _timer_removed).
     connect(card, &QObject::destroyed, this, [this](QObject *card) {
-        if (notifier)
-            notifier->withdraw(card);
+        const auto it = shown.constFind(card);
+        if (it != shown.cend() && it->cardGone)
+            return;
+        settle(card);
     });
+}
+
+void Attention::settle(const QObject *key)
+{
+    if (notifier)
+        notifier->withdraw(key);
+    if (sound)
+        sound->stop(key);
+    shown.remove(key);
+}
+
+void Attention::_timer_removed(TimerId id, DeskModel::Removal why)
+{
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (it->id != id || it->cardGone)
+            continue;
+        // Taken by auto delete the moment it ended, it was never seen: the
+        // notification stays. Deleted by the user, it was.
+        if (why == DeskModel::Removal::AutoDelete) {
+            it->cardGone = true;
+        } else {
+            const QObject *key = it.key();
+            settle(key);
+        }
+        return;
+    }
 }
 
 void Attention::_time_up(TimerWidget *card)
 {
+    shown.insert(card, Shown{card->timer_id(), false});
     if (notifier)
-        notifier->notify(card, summary(*card), body(*card));
+        notifier->notify(card, summary(*card), body(*card),
+                         NotifyOptions{.critical = true, .actions = true});
+    if (sound)
+        sound->start(card);
     if (window && !window->isActiveWindow())
         QApplication::alert(window);
 }
 
+void Attention::_action_invoked(const QObject *key, const QString &action)
+{
+    if (sound)
+        sound->stop(key);
+    const auto it = shown.constFind(key);
+    if (it == shown.cend() || !window)
+        return;
+    const TimerId id = it->id;
+    if (it->cardGone)
+        shown.erase(it);
+    // The card's new countdown, if any, withdraws the notification itself.
+    if (action == Notifier::restartAction)
+        window->desk->start(id, local_clock::now());
+    else if (action == Notifier::plusMinuteAction)
+        window->desk->add_minute(id, local_clock::now());
+    else if (action == Notifier::showAction)
+        show_card(id);
+}
+
+void Attention::show_card(TimerId id)
+{
+    if (!window)
+        return;
+    window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    if (TimerWidget *card = window->card_of(id)) {
+        window->scrollArea->ensureWidgetVisible(card);
+        card->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 QString Attention::summary(const TimerWidget &card)
 {
-    return card_name(card);
+    return shown_name(card.name->text(), longestSummaryName);
 }
 
 QString Attention::body(const TimerWidget &card)
 {
+    // The length that was set: the pickers' time. The countdown's own
+    // length is what was left when the timer was last taken up (an opened
+    // file, a resume).
+    const Timer *timer = card.desk_model()->timer(card.timer_id());
+    if (card.mode == QLatin1String("duration") && timer)
+        return tr("Time is up after %1.").arg(TimerWidget::format_clock(timer->picker_seconds()));
     if (card.mode == QLatin1String("duration") && card.duration_seconds)
         return tr("Time is up after %1.").arg(TimerWidget::format_clock(*card.duration_seconds));
     if (card.target)
@@ -92,8 +197,8 @@ QString Attention::title(const Timer *timer, std::int64_t left)
                        .arg(over % 3600 / 60, 2, 10, QLatin1Char('0'))
                        .arg(over % 60, 2, 10, QLatin1Char('0'));
     }
-    const QString name = timer->name.trimmed();
-    return tr("%1 \u00b7 %2 \u2013 Kelvo Timers").arg(time, name.isEmpty() ? tr("Timer") : name);
+    return tr("%1 \u00b7 %2 \u2013 Kelvo Timers")
+        .arg(time, shown_name(timer->name, longestTitleName));
 }
 
 void Attention::update_title(LocalDateTime now)
@@ -105,7 +210,7 @@ void Attention::update_title(LocalDateTime now)
     // equal ends, the first on the desk.
     const Timer *urgent = nullptr;
     for (const Timer &t : desk->timers()) {
-        if (t.running && t.target && (!urgent || *t.target < *urgent->target))
+        if (t.running && t.target && !t.paused() && (!urgent || *t.target < *urgent->target))
             urgent = &t;
     }
     std::int64_t left = 0;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "desk_model.h"
 #include "local_clock.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,23 +12,25 @@
 #include <cstdint>
 #include <optional>
 
+class AlarmSound;
 class MainWindow;
-struct Timer;
 class Notifier;
 class TimerWidget;
 
 // Draws the user's eye to a desk whose timers run out, also when its window
-// is behind others or minimized: a desktop notification per countdown
-// (withdrawn when the card restarts or leaves the desk), the taskbar's alert
-// while the window is not active, and a window title that names the most
-// urgent running card.
+// is behind others or minimized: a desktop notification per countdown that
+// stays until it is dismissed and offers to restart the timer, give it a
+// minute more or show it (withdrawn when the card restarts or the user
+// deletes it, kept when auto delete takes it), the alarm sound, the
+// taskbar's alert while the window is not active, and a window title that
+// names the most urgent running card.
 class Attention : public QObject {
     Q_OBJECT
 
 public:
     // Watches every card that is on `window` or joins it. Without a notifier
-    // nothing is sent to the desktop.
-    Attention(MainWindow *window, Notifier *notifier);
+    // nothing is sent to the desktop; without a sound nothing rings.
+    Attention(MainWindow *window, Notifier *notifier, AlarmSound *sound = nullptr);
 
     // Brings the window title up to date from the desk's timers at `now`;
     // runs at the end of every tick of the window.
@@ -41,12 +45,29 @@ public:
     static QString summary(const TimerWidget &card);
     static QString body(const TimerWidget &card);
 
+    // Brings the window forward with the card of timer `id` in view and in focus.
+    void show_card(TimerId id);
+
 private:
+    // What a notification was shown for: its card (the notifier's key) and
+    // timer. Kept after auto delete took the card, so its actions still
+    // find the desk.
+    struct Shown {
+        TimerId id = 0;
+        bool cardGone = false;
+    };
+
     void watch(TimerWidget *card);
     void _time_up(TimerWidget *card);
+    // The notification and the sound of `key` end.
+    void settle(const QObject *key);
+    void _action_invoked(const QObject *key, const QString &action);
+    void _timer_removed(TimerId id, DeskModel::Removal why);
 
     QPointer<MainWindow> window;
     QPointer<Notifier> notifier;
+    QPointer<AlarmSound> sound;
+    QHash<const QObject *, Shown> shown;
     // What the title was made from last, so a tick that changes none of it
     // costs no string work.
     bool titleMade = false;

@@ -274,6 +274,8 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     sortUrgentRow->setObjectName(QStringLiteral("sortUrgentRow"));
     vibrationRow = new SettingRow(QStringLiteral("Vibration (smartphone only)"), false);
     vibrationRow->setObjectName(QStringLiteral("vibrationRow"));
+    soundRow = new SettingRow(tr("Sound"), true);
+    soundRow->setObjectName(QStringLiteral("soundRow"));
     lockRow = new SettingRow(QStringLiteral("Lock desk"), false);
     lockRow->setObjectName(QStringLiteral("lockRow"));
     autoDeleteRow = new SettingRow(QStringLiteral("Auto delete expired timer"), false);
@@ -288,13 +290,15 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     vibrationCheck = vibrationRow->checkbox;
     vibrationCheck->setObjectName(QStringLiteral("vibrationCheck"));
     vibrationCheck->setEnabled(false);
+    soundCheck = soundRow->checkbox;
+    soundCheck->setObjectName(QStringLiteral("soundCheck"));
     lockCheck = lockRow->checkbox;
     lockCheck->setObjectName(QStringLiteral("lockCheck"));
     autoDeleteCheck = autoDeleteRow->checkbox;
     autoDeleteCheck->setObjectName(QStringLiteral("autoDeleteCheck"));
 
-    for (SettingRow *row :
-         {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, lockRow, autoDeleteRow})
+    for (SettingRow *row : {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, soundRow,
+                            lockRow, autoDeleteRow})
         layout->addWidget(row);
 
     // Delay row, shown only while auto delete is on.
@@ -415,6 +419,8 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     showTimerModeCheck->setToolTip(tr("Show or hide the mode switch of every timer"));
     sortUrgentCheck->setToolTip(tr("Sort urgent timer first"));
     vibrationCheck->setToolTip(tr("Vibration (smartphone only)"));
+    soundCheck->setAccessibleName(tr("Sound"));
+    soundCheck->setToolTip(tr("Ring when a timer's time is up"));
     lockCheck->setAccessibleName(tr("Lock desk"));
     lockCheck->setToolTip(desk_keys::with_key(tr("Lock or unlock the desk"), desk_keys::lock()));
     autoDeleteCheck->setToolTip(tr("Auto delete expired timer"));
@@ -432,6 +438,7 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     connect(showClockCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(sortUrgentCheck, &Switch::toggled, this, &SettingsMenu::sort_urgent_changed);
     connect(vibrationCheck, &Switch::toggled, this, &SettingsMenu::vibration_changed);
+    connect(soundCheck, &Switch::toggled, this, &SettingsMenu::sound_changed);
     connect(lockCheck, &Switch::toggled, this, &SettingsMenu::lock_changed);
     connect(lockCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(autoDeleteCheck, &Switch::toggled, this, &SettingsMenu::_auto_delete_toggled);
@@ -461,6 +468,7 @@ void SettingsMenu::show_settings(const DeskSettings &settings)
         {showTimerModeCheck, settings.timer_mode_shown()},
         {sortUrgentCheck, settings.sort_urgent},
         {vibrationCheck, settings.vibration},
+        {soundCheck, settings.sound},
         {lockCheck, settings.lock_desk},
     };
     for (const auto &[check, on] : states) {

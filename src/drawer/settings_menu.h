@@ -94,12 +94,14 @@ public:
     SettingRow *vibrationRow = nullptr;
     SettingRow *lockRow = nullptr;
     SettingRow *autoDeleteRow = nullptr;
+    SettingRow *soundRow = nullptr;
     Switch *showClockCheck = nullptr;
     Switch *showTimerModeCheck = nullptr;
     Switch *sortUrgentCheck = nullptr;
     Switch *vibrationCheck = nullptr;
     Switch *lockCheck = nullptr;
     Switch *autoDeleteCheck = nullptr;
+    Switch *soundCheck = nullptr;
     QFrame *autoDeleteDelayContainer = nullptr;
     QLabel *autoDeleteDelayLabelTitle = nullptr;
     QSlider *autoDeleteSlider = nullptr;
@@ -136,6 +138,7 @@ signals:
     void show_clock_changed(bool shown);
     void sort_urgent_changed(bool on);
     void vibration_changed(bool on);
+    void sound_changed(bool on);
     void lock_changed(bool locked);
     void auto_delete_changed(bool on);
     void auto_delete_delay_changed(int seconds);

@@ -61,22 +61,31 @@ struct Row {
     const char *name;
     Command command;
     const char *text;
+    // Brings the desk where the command applies, before it (not recorded).
+    Command prepare = {};
 };
+
+// Tea started at the fixture's morning and paused 30 seconds later.
+void pause_tea(Fixture &f, LocalDateTime)
+{
+    f.desk.start(f.tea, morning);
+    f.desk.pause(f.tea, morning + seconds(30));
+}
 
 // Every operation the program offers, each made 90 seconds after the fixture's morning.
 const std::vector<Row> &commands()
 {
     static const std::vector<Row> rows = {
         {"add a timer", [](Fixture &f, LocalDateTime) { f.desk.add_timer(); }, "New event added"},
-        {"delete a running timer",
-         [](Fixture &f, LocalDateTime) { f.desk.remove_timer(f.pasta); }, "Pasta deleted"},
+        {"delete a running timer", [](Fixture &f, LocalDateTime) { f.desk.remove_timer(f.pasta); },
+         "Pasta deleted"},
         {"auto delete takes two timers in one tick",
          [](Fixture &f, LocalDateTime) {
              f.desk.remove_timers({f.pasta, f.meeting}, DeskModel::Removal::AutoDelete);
          },
          "2 timers deleted"},
-        {"restart a running timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.pasta, now); },
-         "Pasta restarted"},
+        {"restart a running timer",
+         [](Fixture &f, LocalDateTime now) { f.desk.start(f.pasta, now); }, "Pasta restarted"},
         {"start a stopped timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.tea, now); },
          "Tea started"},
         {"the mode switch restarts a running timer",
@@ -84,7 +93,8 @@ const std::vector<Row> &commands()
          "Pasta counts to a clock time"},
         {"start all restarts the running ones",
          [](Fixture &f, LocalDateTime now) { f.desk.start_all(now); }, "3 timers restarted"},
-        {"rename", [](Fixture &f, LocalDateTime) { f.desk.rename(f.tea, QStringLiteral("Green tea")); },
+        {"rename",
+         [](Fixture &f, LocalDateTime) { f.desk.rename(f.tea, QStringLiteral("Green tea")); },
          "Name of Tea changed"},
         {"pickers", [](Fixture &f, LocalDateTime) { f.desk.set_pickers(f.tea, 0, 4, 30); },
          "Time of Tea changed"},
@@ -138,6 +148,26 @@ const std::vector<Row> &commands()
              f.desk.load(d, now, QStringLiteral("Desk replaced by garden.json"));
          },
          "Desk replaced by garden.json"},
+        {"pause a running timer", [](Fixture &f, LocalDateTime now) { f.desk.pause(f.pasta, now); },
+         "Pasta paused"},
+        {"resume a paused timer", [](Fixture &f, LocalDateTime now) { f.desk.resume(f.tea, now); },
+         "Tea resumed", pause_tea},
+        {"restart a paused timer", [](Fixture &f, LocalDateTime now) { f.desk.start(f.tea, now); },
+         "Tea restarted", pause_tea},
+        {"+1 minute on a running timer",
+         [](Fixture &f, LocalDateTime now) { f.desk.add_minute(f.pasta, now); }, "Pasta +1 minute"},
+        {"+1 minute on a paused timer",
+         [](Fixture &f, LocalDateTime now) { f.desk.add_minute(f.tea, now); }, "Tea +1 minute",
+         pause_tea},
+        {"duplicate a running timer", [](Fixture &f, LocalDateTime) { f.desk.duplicate(f.pasta); },
+         "Pasta duplicated"},
+        {"sound off",
+         [](Fixture &f, LocalDateTime) {
+             DeskSettings s = f.desk.settings();
+             s.sound = false;
+             f.desk.set_settings(s);
+         },
+         "Sound turned off"},
     };
     return rows;
 }
@@ -164,6 +194,10 @@ private slots:
         QFETCH(int, row);
         const Row &r = commands()[std::size_t(row)];
         Fixture f;
+        if (r.prepare) {
+            r.prepare(f, morning);
+            f.changes.clear();
+        }
         const QByteArray before = f.written();
         const LocalDateTime later = morning + seconds(90);
         QSignalSpy modified(&f.desk, &DeskModel::modified);
@@ -203,6 +237,11 @@ private slots:
             {"start all restarts the running ones", true},
             {"rename", false},
             {"open a file over the desk", true},
+            {"pause a running timer", false},
+            {"resume a paused timer", false},
+            {"restart a paused timer", true},
+            {"+1 minute on a running timer", false},
+            {"duplicate a running timer", false},
         };
         for (const auto &[name, loses] : expected) {
             int row = 0;
@@ -217,7 +256,12 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, loses);
         Fixture f;
-        commands()[std::size_t(row)].command(f, morning + seconds(90));
+        const Row &r = commands()[std::size_t(row)];
+        if (r.prepare) {
+            r.prepare(f, morning);
+            f.changes.clear();
+        }
+        r.command(f, morning + seconds(90));
         QCOMPARE(f.changes.front().loses, loses);
     }
 
@@ -233,6 +277,11 @@ private slots:
         QVERIFY(!f.desk.set_project_name(QStringLiteral("Kitchen")));
         QVERIFY(!f.desk.remove_timer(12345));
         QVERIFY(!f.desk.start(12345, morning));
+        QVERIFY(!f.desk.pause(f.tea, morning));                // stopped
+        QVERIFY(!f.desk.pause(f.pasta, morning + minutes(3))); // time is up
+        QVERIFY(!f.desk.resume(f.pasta, morning));             // not paused
+        QVERIFY(!f.desk.add_minute(f.tea, morning));           // stopped
+        QCOMPARE(f.desk.duplicate(12345), TimerId(0));
         QCOMPARE(modified.count(), 0);
         QVERIFY(f.changes.empty());
     }
@@ -326,6 +375,102 @@ private slots:
         f.desk.start(f.pasta, late);
         QVERIFY(f.desk.timer(f.pasta)->state_at(f.desk.settings(), late + minutes(6))
                     .request_removal);
+    }
+
+    // Paused, a timer shows the same seconds however long it waits, and
+    // counts on from them when resumed; restarted, it starts afresh.
+    void aPausedTimerHoldsItsSeconds()
+    {
+        Fixture f;
+        const LocalDateTime pausedAt = morning + seconds(90);
+        QVERIFY(f.desk.pause(f.pasta, pausedAt));
+        QVERIFY(!f.desk.pause(f.pasta, pausedAt + seconds(5))); // paused already
+        const LocalDateTime later = pausedAt + minutes(20);
+        const countdown::State held = f.desk.timer(f.pasta)->state_at(f.desk.settings(), later);
+        QCOMPARE(held.stage, countdown::Stage::Paused);
+        QCOMPARE(held.seconds_left, 31);
+        QVERIFY(held.muted());
+        QVERIFY(f.desk.resume(f.pasta, later));
+        QCOMPARE(f.seconds_left(f.pasta, later), 31);
+        QCOMPARE(f.seconds_left(f.pasta, later + seconds(10)), 21);
+        f.desk.pause(f.pasta, later + seconds(10));
+        f.desk.start(f.pasta, later + seconds(20));
+        QVERIFY(!f.desk.timer(f.pasta)->paused());
+        QCOMPARE(f.seconds_left(f.pasta, later + seconds(21)), 300);
+    }
+
+    void aMinuteMore_data()
+    {
+        QTest::addColumn<int>("at");       // seconds after the morning
+        QTest::addColumn<bool>("pause");   // paused there first
+        QTest::addColumn<int>("leftThen"); // seconds left at that moment
+        QTest::newRow("counting: ends a minute later") << 90 << false << 31 + 60;
+        QTest::newRow("paused: holds a minute more") << 90 << true << 31 + 60;
+        QTest::newRow("overtime: counts down again from a minute") << 180 << false << 60;
+    }
+
+    void aMinuteMore()
+    {
+        QFETCH(int, at);
+        QFETCH(bool, pause);
+        QFETCH(int, leftThen);
+        Fixture f;
+        const LocalDateTime now = morning + seconds(at);
+        if (pause)
+            QVERIFY(f.desk.pause(f.pasta, now));
+        QVERIFY(f.desk.add_minute(f.pasta, now));
+        QCOMPARE(f.seconds_left(f.pasta, now), leftThen);
+        QCOMPARE(f.desk.timer(f.pasta)->paused(), pause);
+    }
+
+    // The copy comes right after its timer, ready to start: a copy of its
+    // setup, not of its countdown.
+    void aDuplicateIsAStoppedCopyAfterIt()
+    {
+        Fixture f;
+        const TimerId copy = f.desk.duplicate(f.pasta);
+        QVERIFY(copy != 0 && copy != f.pasta && copy != f.tea && copy != f.meeting);
+        QCOMPARE(f.desk.screen_order(), (QList<TimerId>{f.pasta, copy, f.tea, f.meeting}));
+        QCOMPARE(f.desk.index_of(copy), 1);
+        const Timer *t = f.desk.timer(copy);
+        QCOMPARE(t->name, QStringLiteral("Pasta"));
+        QCOMPARE(t->minute, 5);
+        QCOMPARE(t->mode, TimerMode::Duration);
+        QVERIFY(!t->running);
+        QVERIFY(!t->target);
+    }
+
+    void pausedTimersSortAfterCountingOnes()
+    {
+        Fixture f;
+        f.desk.pause(f.pasta, morning + seconds(90));
+        DeskSettings s = f.desk.settings();
+        s.sort_urgent = true;
+        f.desk.set_settings(s);
+        // Pasta ends first, but it is held still.
+        QCOMPARE(f.desk.screen_order(), (QList<TimerId>{f.meeting, f.pasta, f.tea}));
+    }
+
+    // Saved paused, a timer opens paused with the same seconds, whenever the
+    // file is opened; the kept desk is the same document.
+    void aPausedTimerOpensPaused()
+    {
+        Fixture f;
+        f.desk.pause(f.pasta, morning + seconds(90));
+        const QByteArray bytes = f.written();
+        QVERIFY(bytes.contains("\"remaining\": 31,"));
+        const std::optional<timer_set_file::Document> read = timer_set_file::read(bytes);
+        QVERIFY(read);
+        DeskModel other;
+        other.load(*read, morning + hours(5), QString());
+        const Timer *pasta = other.timer(f.pasta);
+        QVERIFY(pasta && pasta->paused());
+        const countdown::State state = pasta->state_at(other.settings(), morning + hours(6));
+        QCOMPARE(state.stage, countdown::Stage::Paused);
+        QCOMPARE(state.seconds_left, 31);
+        QCOMPARE(other.write().value_or(QByteArray()), bytes);
+        // The counting ones write null there, as before.
+        QVERIFY(bytes.contains("\"remaining\": null,"));
     }
 
     // A file holds the running state: a running timer read back counts on

@@ -238,6 +238,9 @@ void TestDeskRequests::listShowsEachState()
         dr::add(desk, *dr::duration_timer(QStringLiteral("Eggs"), 60, true, morning - minutes(2)));
     const TimerId stopped =
         dr::add(desk, *dr::clock_timer(QStringLiteral("Meeting"), 11 * 3600, false, morning));
+    const TimerId paused =
+        dr::add(desk, *dr::duration_timer(QStringLiteral("Tea"), 240, true, morning - minutes(1)));
+    desk.pause(paused, morning - seconds(30));
     const LocalDateTime now = morning + milliseconds(600);
     const QList<dr::TimerRow> expected{
         {running, QStringLiteral("Pasta"), QStringLiteral("duration"), QStringLiteral("running"),
@@ -245,11 +248,12 @@ void TestDeskRequests::listShowsEachState()
         {over, QStringLiteral("Eggs"), QStringLiteral("duration"), QStringLiteral("overtime"), -60},
         {stopped, QStringLiteral("Meeting"), QStringLiteral("target"), QStringLiteral("stopped"),
          3599},
+        {paused, QStringLiteral("Tea"), QStringLiteral("duration"), QStringLiteral("paused"), 211},
     };
     QCOMPARE(dr::rows(desk, now), expected);
 
     const QJsonArray json = QJsonDocument::fromJson(dr::rows_json(expected)).array();
-    QCOMPARE(json.size(), 3);
+    QCOMPARE(json.size(), 4);
     QCOMPARE(json[1].toObject(), (QJsonObject{{"id", qint64(over)},
                                               {"name", "Eggs"},
                                               {"mode", "duration"},

@@ -136,6 +136,10 @@ private slots:
     void readsTargetToTheMicrosecond_data();
     void readsTargetToTheMicrosecond();
 
+    void readsPausedCardsAndSound_data();
+    void readsPausedCardsAndSound();
+    void writesTheSecondsAPausedCardHolds();
+
     void roundTrip();
     void refusesEveryTruncation();
     void survivesDeepNestingAndLargeInput();
@@ -153,7 +157,8 @@ void TstTimerSetFile::writesFreshDesk()
         "vibration": false,
         "locked": false,
         "autoDelete": false,
-        "autoDeleteDelay": 10
+        "autoDeleteDelay": 10,
+        "sound": true
     }
 })");
     QCOMPARE(
@@ -212,7 +217,8 @@ void TstTimerSetFile::writesEventRecords()
         "vibration": false,
         "locked": true,
         "autoDelete": false,
-        "autoDeleteDelay": 120
+        "autoDeleteDelay": 120,
+        "sound": true
     }
 })");
     const QByteArray written =
@@ -258,49 +264,55 @@ void TstTimerSetFile::writesEachSetting_data()
     QTest::newRow("fresh desk")
         << fresh
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":false,)"
-                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10})");
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10,"sound":true})");
     DeskSettings s = fresh;
     s.show_clock = false;
     QTest::newRow("show_clock")
         << s
         << QByteArray(R"({"showClock":false,"sortUrgentFirst":false,"vibration":false,)"
-                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10})");
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10,"sound":true})");
     s = fresh;
     s.sort_urgent = true;
     QTest::newRow("sort_urgent")
         << s
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":true,"vibration":false,)"
-                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10})");
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10,"sound":true})");
     s = fresh;
     s.vibration = true;
     QTest::newRow("vibration")
         << s
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":true,)"
-                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10})");
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10,"sound":true})");
     s = fresh;
     s.lock_desk = true;
     QTest::newRow("lock_desk")
         << s
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":false,)"
-                      R"("locked":true,"autoDelete":false,"autoDeleteDelay":10})");
+                      R"("locked":true,"autoDelete":false,"autoDeleteDelay":10,"sound":true})");
     s = fresh;
     s.auto_delete = true;
     QTest::newRow("auto_delete")
         << s
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":false,)"
-                      R"("locked":false,"autoDelete":true,"autoDeleteDelay":10})");
+                      R"("locked":false,"autoDelete":true,"autoDeleteDelay":10,"sound":true})");
     s = fresh;
     s.auto_delete_delay = 0;
     QTest::newRow("auto_delete_delay")
         << s
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":false,)"
-                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":0})");
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":0,"sound":true})");
+    s = fresh;
+    s.sound = false;
+    QTest::newRow("sound")
+        << s
+        << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":false,)"
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10,"sound":false})");
     s = fresh;
     s.show_timer_mode = false;
     QTest::newRow("show_timer_mode is not written")
         << s
         << QByteArray(R"({"showClock":true,"sortUrgentFirst":false,"vibration":false,)"
-                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10})");
+                      R"("locked":false,"autoDelete":false,"autoDeleteDelay":10,"sound":true})");
 }
 
 void TstTimerSetFile::writesEachSetting()
@@ -565,6 +577,73 @@ void TstTimerSetFile::accepts()
     QVERIFY(actual);
     QCOMPARE(describe(*actual), describe(expected));
     QVERIFY(*actual == expected);
+}
+
+// "remaining" is the seconds a paused card holds; other tools write their own
+// kinds of value there, which must neither pause a card nor refuse the file.
+void TstTimerSetFile::readsPausedCardsAndSound_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<qint64>("remaining"); // -1: not paused
+    QTest::addColumn<bool>("sound");
+
+    const QByteArray running = R"("target": 1700000000000, "running": true)";
+    QTest::newRow("a running card holding 252 s")
+        << running + R"(, "remaining": 252)" << QByteArray("{}") << qint64(252) << true;
+    QTest::newRow("zero seconds held")
+        << running + R"(, "remaining": 0)" << QByteArray("{}") << qint64(0) << true;
+    QTest::newRow("null: counting")
+        << running + R"(, "remaining": null)" << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("a stopped card is not paused")
+        << QByteArray(R"("target": 1700000000000, "running": false, "remaining": 252)")
+        << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("text is ignored")
+        << running + R"(, "remaining": "252")" << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("negative is ignored")
+        << running + R"(, "remaining": -5)" << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("a fraction is ignored")
+        << running + R"(, "remaining": 2.5)" << QByteArray("{}") << qint64(-1) << true;
+    QTest::newRow("beyond any desk is ignored")
+        << running + R"(, "remaining": 18446744073709551615)" << QByteArray("{}") << qint64(-1)
+        << true;
+    QTest::newRow("sound off") << running << QByteArray(R"({"sound": false})") << qint64(-1)
+                               << false;
+    QTest::newRow("sound on") << running << QByteArray(R"({"sound": true})") << qint64(-1) << true;
+}
+
+void TstTimerSetFile::readsPausedCardsAndSound()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QByteArray, settings);
+    QFETCH(qint64, remaining);
+    QFETCH(bool, sound);
+    QString error;
+    const std::optional<Document> d =
+        read(R"({"version": "1.0", "events": [{)" + card + R"(}], "settings": )" + settings + "}",
+             &error);
+    QVERIFY2(d, qPrintable(error));
+    QCOMPARE(d->events.size(), std::size_t(1));
+    QCOMPARE(d->events[0].remaining.value_or(-1), remaining);
+    QCOMPARE(d->settings.sound, sound);
+}
+
+void TstTimerSetFile::writesTheSecondsAPausedCardHolds()
+{
+    EventRecord record;
+    record.name = QStringLiteral("Pasta");
+    record.target = at_ms(1700000000000);
+    record.running = true;
+    record.remaining = 252;
+    const json written = *event_json(record, 3);
+    QCOMPARE(written.at("remaining").get<std::int64_t>(), std::int64_t(252));
+    const std::optional<Document> d =
+        read(serialize(document_json(QString(), json::array({written}), DeskSettings{})));
+    QVERIFY(d);
+    QCOMPARE(d->events.at(0), record);
+    // Not paused, it stays null for the readers before it.
+    record.remaining.reset();
+    QVERIFY(event_json(record, 3)->at("remaining").is_null());
 }
 
 void TstTimerSetFile::parsesTime_data()
