@@ -224,8 +224,10 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
             print_error(why.reason);
         std::fflush(stdout);
     }
-    if (request.startAll)
-        window.desk->start_all(local_clock::now());
+    if (request.startAll) {
+        const local_clock::Reading clock = local_clock::read();
+        window.desk->start_all(clock.now, clock.instant);
+    }
 
     window.show();
     // Reading the icon's image and making it the window's took a tenth of

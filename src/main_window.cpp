@@ -289,7 +289,12 @@ QPushButton:hover {
 
 void MainWindow::update_time_engine()
 {
-    const LocalDateTime now = local_clock::now();
+    // A zone changed since the last tick is read afresh before the clock is.
+    local_clock::zone_changed();
+    // One reading for every card: the wall clock and the real-time instant together.
+    const local_clock::Reading reading = local_clock::read();
+    const LocalDateTime now = reading.now;
+    const Instant nowInstant = reading.instant;
     const LocalDateTime second = local_clock::current_second(now);
     // A card may ask for its removal inside its update (auto delete), which
     // takes it out of timers at once; walk a copy and skip cards that left
@@ -301,7 +306,7 @@ void MainWindow::update_time_engine()
         for (TimerWidget *card : walk) {
             if (removals != removalsBefore && !timers.contains(card))
                 continue;
-            card->update(now, second);
+            card->update(now, second, nowInstant);
         }
     }
     update_clock(now);
@@ -512,7 +517,8 @@ template<typename Change> void MainWindow::change_settings(Change change)
 
 void MainWindow::start_all_timers()
 {
-    desk->start_all(local_clock::now());
+    const local_clock::Reading clock = local_clock::read();
+    desk->start_all(clock.now, clock.instant);
 }
 
 void MainWindow::_show_clock_changed(bool shown)

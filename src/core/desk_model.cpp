@@ -45,6 +45,7 @@ countdown::Countdown Timer::countdown(const DeskSettings &settings, bool blink_s
     c.target = target;
     c.duration_seconds = duration_seconds;
     c.countdown_start = countdown_start;
+    c.start_instant = start_instant;
     c.duration_mode = mode == TimerMode::Duration;
     c.running = running;
     // A running timer ignores its pickers.
@@ -60,12 +61,25 @@ countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now
     return countdown::state_at(countdown(settings), now, local_clock::current_second(now));
 }
 
+countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now,
+                                 Instant now_instant) const
+{
+    return countdown::state_at(countdown(settings), now, local_clock::current_second(now),
+                               now_instant);
+}
+
 timer_set_file::EventRecord Timer::record() const
 {
     timer_set_file::EventRecord r;
     r.name = name;
     r.time = time_text();
     r.target = target;
+    if (running && start_instant && duration_seconds) {
+        // The end of a real-time duration is an instant: the file holds that
+        // one, whatever zone or daylight-saving change came since the start.
+        r.target_instant = *start_instant + std::chrono::seconds{*duration_seconds};
+        r.target = local_clock::to_local(*r.target_instant).value_or(*target);
+    }
     r.mode = mode_name(mode);
     r.running = running;
     r.id = id;
@@ -81,12 +95,21 @@ Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTim
     t.mode = mode_from_name(record.mode);
     t.target = record.target;
     if (record.running && record.target) {
-        // Counting on toward the same moment, as if the desk had stayed open.
-        const countdown::Start s =
-            countdown::resume_at(now, *record.target, t.mode == TimerMode::Duration);
+        // Counting on toward the same moment, as if the desk had stayed open:
+        // a duration toward the instant the file names, in real time.
+        const bool duration = t.mode == TimerMode::Duration;
+        std::optional<Instant> targetInstant = record.target_instant;
+        if (duration && !targetInstant)
+            targetInstant = local_clock::to_instant(*record.target);
+        const std::optional<Instant> nowInstant =
+            duration ? local_clock::to_instant(now) : std::nullopt;
+        const countdown::Start s = targetInstant && nowInstant
+                                       ? countdown::resume_at(now, *nowInstant, *targetInstant, true)
+                                       : countdown::resume_at(now, *record.target, duration);
         t.countdown_start = s.countdown_start;
         t.target = s.target;
         t.duration_seconds = s.duration_seconds;
+        t.start_instant = s.start_instant;
         t.running = true;
     }
     return t;
@@ -206,14 +229,22 @@ void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &c
 
 namespace {
 
-Timer started(Timer t, LocalDateTime now)
+// A caller that does not give the present instant has it read from `now`
+// through the zone (a time repeated by a summer-time step back reads as its
+// first occurrence).
+Timer started(Timer t, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    if (!now_instant)
+        now_instant = local_clock::to_instant(now);
+    const bool duration = t.mode == TimerMode::Duration;
     const countdown::Start s =
-        countdown::start_at(now, t.mode == TimerMode::Duration, t.picker_seconds());
+        now_instant ? countdown::start_at(now, *now_instant, duration, t.picker_seconds())
+                    : countdown::start_at(now, duration, t.picker_seconds());
     t.countdown_start = s.countdown_start;
     t.target = s.target;
     if (s.duration_seconds)
         t.duration_seconds = s.duration_seconds;
+    t.start_instant = s.start_instant;
     t.running = true;
     t.spared = false;
     return t;
@@ -221,7 +252,7 @@ Timer started(Timer t, LocalDateTime now)
 
 } // namespace
 
-bool DeskModel::start(TimerId id, LocalDateTime now)
+bool DeskModel::start(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
     const qsizetype index = index_of(id);
     if (index < 0)
@@ -230,12 +261,12 @@ bool DeskModel::start(TimerId id, LocalDateTime now)
     change.loses = list[index].running;
     change.text = (list[index].running ? tr("%1 restarted") : tr("%1 started"))
                       .arg(shown_name(list[index]));
-    replace_timer(index, started(list[index], now), change);
+    replace_timer(index, started(list[index], now, now_instant), change);
     record(std::move(change));
     return true;
 }
 
-int DeskModel::start_all(LocalDateTime now)
+int DeskModel::start_all(LocalDateTime now, std::optional<Instant> now_instant)
 {
     if (list.isEmpty())
         return 0;
@@ -243,7 +274,7 @@ int DeskModel::start_all(LocalDateTime now)
     int restarted = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
         restarted += list[i].running ? 1 : 0;
-        replace_timer(i, started(list[i], now), change);
+        replace_timer(i, started(list[i], now, now_instant), change);
     }
     const int count = int(list.size());
     change.loses = restarted > 0;
@@ -256,7 +287,8 @@ int DeskModel::start_all(LocalDateTime now)
     return count;
 }
 
-bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now)
+bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now,
+                         std::optional<Instant> now_instant)
 {
     const qsizetype index = index_of(id);
     if (index < 0 || list[index].mode == mode)
@@ -267,7 +299,7 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now)
     // A running timer starts afresh in its new mode.
     change.loses = after.running;
     if (after.running)
-        after = started(after, now);
+        after = started(after, now, now_instant);
     change.text = (mode == TimerMode::Duration ? tr("%1 counts a duration")
                                                : tr("%1 counts to a clock time"))
                       .arg(shown_name(after));

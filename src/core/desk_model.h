@@ -35,6 +35,9 @@ struct Timer {
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
     std::optional<LocalDateTime> countdown_start;
+    // The real-time instant a duration started counting: the duration ends that
+    // many real seconds later, whatever the wall clock or the zone does.
+    std::optional<Instant> start_instant;
     bool running = false;
     // Brought back after auto delete took it: auto delete leaves it alone
     // until it starts again. Not kept in files.
@@ -47,6 +50,8 @@ struct Timer {
     countdown::Countdown countdown(const DeskSettings &settings, bool blink_state = false) const;
     // What the timer shows at `now`.
     countdown::State state_at(const DeskSettings &settings, LocalDateTime now) const;
+    countdown::State state_at(const DeskSettings &settings, LocalDateTime now,
+                              Instant now_instant) const;
     timer_set_file::EventRecord record() const;
     // A timer from a file's record, taken up at `now`: a running record
     // counts on toward the same moment.
@@ -127,9 +132,12 @@ public:
     bool remove_timer(TimerId id, Removal why = Removal::ByUser, std::uint64_t group = 0);
     // Several at once, as one change (the timers that one tick deletes).
     int remove_timers(const QList<TimerId> &ids, Removal why, std::uint64_t group = 0);
-    bool start(TimerId id, LocalDateTime now);
-    int start_all(LocalDateTime now);
-    bool set_mode(TimerId id, TimerMode mode, LocalDateTime now);
+    // `now_instant` is the same moment in real time, from which a duration
+    // counts; without it `now` is read through the zone.
+    bool start(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
+    int start_all(LocalDateTime now, std::optional<Instant> now_instant = {});
+    bool set_mode(TimerId id, TimerMode mode, LocalDateTime now,
+                  std::optional<Instant> now_instant = {});
     bool set_pickers(TimerId id, int hour, int minute, int second);
     bool rename(TimerId id, const QString &name);
     bool set_project_name(const QString &name);

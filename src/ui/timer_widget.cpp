@@ -726,9 +726,9 @@ void TimerWidget::set_locked(bool locked)
 
 void TimerWidget::set_mode(const QString &newMode)
 {
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
-    desk->set_mode(timerId, mode_from_name(newMode), now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
+    desk->set_mode(timerId, mode_from_name(newMode), clock.now, clock.instant);
 }
 
 QString TimerWidget::format_clock(std::int64_t seconds)
@@ -748,6 +748,7 @@ countdown::Countdown TimerWidget::countdown_now() const
     c.target = target;
     c.duration_seconds = duration_seconds;
     c.countdown_start = countdown_start;
+    c.start_instant = start_instant;
     c.duration_mode = mode == QLatin1String("duration");
     c.running = running;
     // A running card ignores its pickers.
@@ -760,10 +761,10 @@ countdown::Countdown TimerWidget::countdown_now() const
 
 void TimerWidget::start()
 {
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
     startShown = false;
-    desk->start(timerId, now);
+    desk->start(timerId, clock.now, clock.instant);
     // Started again within the same second: the same countdown, started all the same.
     if (!startShown && running) {
         timeUpShown = false;
@@ -774,6 +775,11 @@ void TimerWidget::start()
 void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
 {
     show_state(countdown::state_at(countdown_now(), now, current_second));
+}
+
+void TimerWidget::update(LocalDateTime now, LocalDateTime current_second, Instant now_instant)
+{
+    show_state(countdown::state_at(countdown_now(), now, current_second, now_instant));
 }
 
 void TimerWidget::show_state(const countdown::State &state, bool ticking)
@@ -851,6 +857,7 @@ void TimerWidget::show_timer(const Timer &t)
     const bool newCountdown = rebound || !shownTimer || shownTimer->target != t.target ||
                               shownTimer->running != t.running ||
                               shownTimer->countdown_start != t.countdown_start ||
+                              shownTimer->start_instant != t.start_instant ||
                               shownTimer->duration_seconds != t.duration_seconds ||
                               shownTimer->mode != t.mode;
     shownTimer = t;
@@ -878,6 +885,7 @@ void TimerWidget::show_timer(const Timer &t)
     target = t.target;
     duration_seconds = t.duration_seconds;
     countdown_start = t.countdown_start;
+    start_instant = t.start_instant;
     running = t.running;
     blink_state = false;
 

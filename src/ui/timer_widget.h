@@ -50,6 +50,8 @@ public:
 
     void start();
     void update(LocalDateTime now, LocalDateTime current_second);
+    // The same with the present instant, read with `now` (the window's tick).
+    void update(LocalDateTime now, LocalDateTime current_second, Instant now_instant);
     void set_border_color(const QString &color);
     void set_locked(bool locked);
     void set_mode(const QString &mode);
@@ -83,6 +85,7 @@ public:
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
     std::optional<LocalDateTime> countdown_start;
+    std::optional<Instant> start_instant;
     QString mode = QStringLiteral("target");
     bool running = false;
     bool auto_delete = false;
