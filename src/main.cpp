@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 #include <QEvent>
@@ -249,6 +250,14 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     quit_on_termination_signals();
     const int code = app.exec();
     keeper.keep_now();
+    if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
+        print_error(lost);
+        // Said before the process ends, where someone can see it; a run
+        // without a display has stderr only.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::warning(nullptr, QStringLiteral("Kelvo Timers"), lost);
+    }
     return code;
 }
 
