@@ -366,7 +366,22 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    desk->add_timer();
+    if (desk->add_timer() != 0)
+        return;
+    // A desk of more timers would be written as a file that no reader takes
+    // back. Not modal: the desk goes on counting and stays usable.
+    if (!fullNotice) {
+        fullNotice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kelvo Timers"),
+                                     QString(), QMessageBox::Ok, this);
+        fullNotice->setObjectName(QStringLiteral("fullNotice"));
+        fullNotice->setStyleSheet(desk_look::buttons());
+        fullNotice->setWindowModality(Qt::NonModal);
+    }
+    fullNotice->setText(tr("The desk holds %1 timers, as many as it can keep. Delete a timer "
+                           "to add another.")
+                            .arg(timer_set_file::max_events));
+    fullNotice->show();
+    fullNotice->raise();
 }
 
 void MainWindow::remove_timer(QObject *object)

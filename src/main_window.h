@@ -21,6 +21,7 @@ class QAction;
 class PickerWheel;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -111,6 +112,8 @@ public:
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
     UndoBar *undoBar = nullptr;
+    // Says why "+ Timer" added nothing on a full desk; made on first need.
+    QMessageBox *fullNotice = nullptr;
 
     // The window's commands, each with its key; the buttons, the drawer and
     // the keys all trigger these.

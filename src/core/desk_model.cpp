@@ -333,7 +333,8 @@ bool DeskModel::set_pickers(TimerId id, int hour, int minute, int second)
 bool DeskModel::rename(TimerId id, const QString &name)
 {
     const qsizetype index = index_of(id);
-    if (index < 0 || list[index].name == name)
+    // A longer name would be written as a file that no reader takes back.
+    if (index < 0 || list[index].name == name || name.size() > timer_set_file::max_text_length)
         return false;
     Timer after = list[index];
     after.name = name;
@@ -362,7 +363,7 @@ bool DeskModel::set_timer(TimerId id, Timer timer)
 
 bool DeskModel::set_project_name(const QString &name)
 {
-    if (name == projectName)
+    if (name == projectName || name.size() > timer_set_file::max_text_length)
         return false;
     DeskChange change;
     change.text = tr("Project name changed");

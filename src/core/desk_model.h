@@ -139,6 +139,8 @@ public:
     bool set_mode(TimerId id, TimerMode mode, LocalDateTime now,
                   std::optional<Instant> now_instant = {});
     bool set_pickers(TimerId id, int hour, int minute, int second);
+    // A name longer than a file takes (timer_set_file::max_text_length) is
+    // refused, as by the project name's.
     bool rename(TimerId id, const QString &name);
     bool set_project_name(const QString &name);
     // Gives timer `id` another setup as a whole (its id stays).
