@@ -258,6 +258,9 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
             QMessageBox::warning(nullptr, QStringLiteral("Kelvo Timers"), lost);
     }
+    // The desk is kept: the teardown that follows only frees memory, and is
+    // quick at any size without the events no loop will deliver.
+    MainWindow::prepare_teardown();
     return code;
 }
 

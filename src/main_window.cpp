@@ -645,6 +645,12 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     return true;
 }
 
+void MainWindow::prepare_teardown()
+{
+    QCoreApplication::removePostedEvents(nullptr, 0);
+    TimerWidget::release_shared_items();
+}
+
 void MainWindow::update_drawer_handle()
 {
     if (!drawerHandle)

@@ -87,6 +87,14 @@ public:
 
     void update_drawer_handle();
 
+    // At quit, once the desk is kept and before the window goes: makes the
+    // window's destruction take time in proportion to its cards. It drops
+    // every event still posted, in one pass (no event loop runs after quit, so
+    // none would be delivered; left in place, each of thousands of widgets
+    // would search the whole queue for its own as it is destroyed), and lets
+    // go of what the cards share (TimerWidget::release_shared_items()).
+    static void prepare_teardown();
+
     // Takes back the last change (a deletion, a restart, an opened file...);
     // false when there is none to take back.
     bool undo_remove();

@@ -34,11 +34,16 @@ std::uint64_t next_serial = 1;
 // The items "00" up to count - 1, one list per size for all cards of the run.
 // The pickers never write to it: they take no typed items and nothing sets
 // an item's text.
-QStringListModel *picker_items(int count)
+QPointer<QStringListModel> &shared_items(int count)
 {
     static QPointer<QStringListModel> hours;
     static QPointer<QStringListModel> sixty;
-    QPointer<QStringListModel> &shared = count == 24 ? hours : sixty;
+    return count == 24 ? hours : sixty;
+}
+
+QStringListModel *picker_items(int count)
+{
+    QPointer<QStringListModel> &shared = shared_items(count);
     if (!shared || shared->rowCount() != count) {
         QStringList items;
         items.reserve(count);
@@ -595,6 +600,16 @@ void TimerWidget::take_pickers()
 {
     desk->set_pickers(timerId, hourCombo->currentIndex(), minuteCombo->currentIndex(),
                       secondCombo->currentIndex());
+}
+
+void TimerWidget::release_shared_items()
+{
+    // Each picker's destructor disconnects from its model by a search through
+    // all the model's connections: with the models shared, thousands of cards
+    // made that quadratic. Gone first, they leave every picker on Qt's empty
+    // model, and each destructor finds nothing to search.
+    for (int count : {24, 60})
+        delete shared_items(count).data();
 }
 
 TimerWidget::~TimerWidget()

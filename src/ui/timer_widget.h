@@ -37,6 +37,11 @@ public:
     explicit TimerWidget(DeskModel *desk = nullptr, TimerId id = 0);
     ~TimerWidget() override;
 
+    // At the end of the run, before the cards are destroyed: lets go of the
+    // item lists all pickers share, so that destroying the cards takes time
+    // in proportion to their number. The pickers show nothing afterwards.
+    static void release_shared_items();
+
     // Shows `timer` (the model's value of this card's timer, or of another
     // timer the card now stands for). A timer whose countdown changed starts
     // its look afresh.
