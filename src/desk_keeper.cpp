@@ -94,7 +94,7 @@ DeskKeeper::Opened DeskKeeper::take_over(QString *warning)
     QString reason;
     if (!stuck && QFileInfo::exists(path)) {
         opened = timer_set_file::read_file(path, &reason).has_value() ? Opened::Kept
-                                                                       : set_aside(reason, warning);
+                                                                      : set_aside(reason, warning);
     }
     lastKept.clear();
     mark_changed();

@@ -88,8 +88,9 @@ struct Card {
         if (!duration)
             return;
         startRealS = floor_div(atMs, 1000) + 1;
-        targetS = floor_div(wall_us(*local_clock::from_epoch_ms((*startRealS + pickerSeconds) * 1000)),
-                            usPerSecond);
+        targetS =
+            floor_div(wall_us(*local_clock::from_epoch_ms((*startRealS + pickerSeconds) * 1000)),
+                      usPerSecond);
     }
 
     // A duration read back at real time `nowMs` toward the end `targetMs`.
@@ -121,8 +122,7 @@ struct Card {
 
     // The rule on one time line: microseconds and whole seconds of now, and
     // the start and target seconds on the same line.
-    Expected update_at(std::int64_t us, std::int64_t second, std::int64_t fromS,
-                       std::int64_t toS)
+    Expected update_at(std::int64_t us, std::int64_t second, std::int64_t fromS, std::int64_t toS)
     {
         Expected e;
         if (second <= toS) {

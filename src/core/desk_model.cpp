@@ -103,9 +103,10 @@ Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTim
             targetInstant = local_clock::to_instant(*record.target);
         const std::optional<Instant> nowInstant =
             duration ? local_clock::to_instant(now) : std::nullopt;
-        const countdown::Start s = targetInstant && nowInstant
-                                       ? countdown::resume_at(now, *nowInstant, *targetInstant, true)
-                                       : countdown::resume_at(now, *record.target, duration);
+        const countdown::Start s =
+            targetInstant && nowInstant
+                ? countdown::resume_at(now, *nowInstant, *targetInstant, true)
+                : countdown::resume_at(now, *record.target, duration);
         t.countdown_start = s.countdown_start;
         t.target = s.target;
         t.duration_seconds = s.duration_seconds;

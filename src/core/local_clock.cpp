@@ -97,8 +97,8 @@ Reading read()
         const LocalDateTime wall = fn();
         return {wall, to_instant(wall).value_or(Instant{wall.time_since_epoch()})};
     }
-    const Instant instant = instantSource() ? instantSource()()
-                                            : time_point_cast<microseconds>(system_clock::now());
+    const Instant instant =
+        instantSource() ? instantSource()() : time_point_cast<microseconds>(system_clock::now());
     return {to_local(instant).value_or(LocalDateTime{}), instant};
 }
 
