@@ -317,6 +317,48 @@ void BM_start_all(benchmark::State &state)
     report(state, total, n);
 }
 
+// (i) Quitting with N cards: from the start of the teardown to the end of the
+// window's destructor, as main() does it after the desk is kept. Arg 1 says
+// when: 0 right after opening the file (the cards' polish requests still
+// posted, as when the session ends during start-up), 1 after the desk has run.
+// Arg 2: 1 as main() quits, 0 the window destroyed with the events in place
+// (the teardown before main() dropped them).
+void BM_quit(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bool settled = state.range(1) != 0;
+    const bool drop = state.range(2) != 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("desk.json"));
+    {
+        auto w = make_desk();
+        add_running_cards(*w, n);
+        w->save_timers_to(path);
+        w.reset();
+        settle();
+    }
+    double total = 0;
+    for (auto _ : state) {
+        fakeNow = base + seconds{2};
+        auto w = make_desk();
+        if (!w->load_timers_from(path))
+            state.SkipWithError("the file did not open");
+        if (settled) {
+            tick(*w);
+            settle();
+        }
+        const auto t0 = steady_clock::now();
+        if (drop)
+            MainWindow::prepare_teardown();
+        w.reset();
+        const double took = duration<double>(steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        total += took;
+        settle();
+    }
+    report(state, total, n);
+}
+
 // (g) Resident memory added per card: N running cards, laid out, ticked and painted.
 void BM_memory_per_card(benchmark::State &state)
 {
@@ -350,6 +392,12 @@ BENCHMARK(BM_add_timer)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(ben
 BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_start_all)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file_over_desk)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_quit)
+    ->Args({5000, 0, 0})
+    ->Args({5000, 0, 1})
+    ->Args({5000, 1, 0})
+    ->Args({5000, 1, 1})
+    ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says this once per shown window; it is not a result.
 void quiet_platform(QtMsgType type, const QMessageLogContext &, const QString &message)

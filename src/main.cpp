@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QSettings>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 #include <QEvent>
@@ -231,8 +232,10 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
             print_error(why.reason);
         std::fflush(stdout);
     }
-    if (request.startAll)
-        window.desk->start_all(local_clock::now());
+    if (request.startAll) {
+        const local_clock::Reading clock = local_clock::read();
+        window.desk->start_all(clock.now, clock.instant);
+    }
 
     window.show();
     // The answer is in before the first timer runs out: whether the server
@@ -258,6 +261,17 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     const int code = app.exec();
     keeper.keep_now();
     Places::save(&window, places);
+    if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
+        print_error(lost);
+        // Said before the process ends, where someone can see it; a run
+        // without a display has stderr only.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::warning(nullptr, QStringLiteral("Kelvo Timers"), lost);
+    }
+    // The desk is kept: the teardown that follows only frees memory, and is
+    // quick at any size without the events no loop will deliver.
+    MainWindow::prepare_teardown();
     return code;
 }
 

@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace countdown_model {
 
@@ -66,6 +68,9 @@ struct Card {
     bool blink = false;
     std::int64_t startS = 0;  // countdown_start, whole wall-clock seconds
     std::int64_t targetS = 0; // the target second
+    // A duration counts real time: the second it starts from, in whole seconds
+    // since the epoch, set by the forms that are given the real time.
+    std::optional<std::int64_t> startRealS;
 
     void start(LocalDateTime at)
     {
@@ -74,17 +79,57 @@ struct Card {
         targetS = duration ? startS + pickerSeconds : next_occurrence_s(us, pickerSeconds);
     }
 
+    // The same at the real time `atMs` (milliseconds since the epoch): a
+    // duration ends pickerSeconds real seconds after the next whole second,
+    // at the wall-clock time the zone gives that moment.
+    void start(LocalDateTime at, std::int64_t atMs)
+    {
+        start(at);
+        if (!duration)
+            return;
+        startRealS = floor_div(atMs, 1000) + 1;
+        targetS =
+            floor_div(wall_us(*local_clock::from_epoch_ms((*startRealS + pickerSeconds) * 1000)),
+                      usPerSecond);
+    }
+
+    // A duration read back at real time `nowMs` toward the end `targetMs`.
+    void resume_duration(std::int64_t nowMs, std::int64_t targetMs)
+    {
+        duration = true;
+        const std::int64_t endS = floor_div(targetMs, 1000);
+        startRealS = std::min(floor_div(nowMs, 1000), endS);
+        pickerSeconds = endS - *startRealS;
+        targetS = floor_div(wall_us(*local_clock::from_epoch_ms(targetMs)), usPerSecond);
+    }
+
+    // One update at `now`, real time `nowMs`; a duration started with the
+    // real time counts real seconds, whatever the wall clock does.
+    Expected update(LocalDateTime now, std::int64_t nowMs)
+    {
+        if (!duration || !startRealS)
+            return update(now);
+        return update_at(nowMs * 1000, floor_div(nowMs, 1000), *startRealS,
+                         *startRealS + pickerSeconds);
+    }
+
     // One update at `now`; flips the blink flag the way the card must.
     Expected update(LocalDateTime now)
     {
         const std::int64_t us = wall_us(now);
-        const std::int64_t second = floor_div(us, usPerSecond);
+        return update_at(us, floor_div(us, usPerSecond), startS, targetS);
+    }
+
+    // The rule on one time line: microseconds and whole seconds of now, and
+    // the start and target seconds on the same line.
+    Expected update_at(std::int64_t us, std::int64_t second, std::int64_t fromS, std::int64_t toS)
+    {
         Expected e;
-        if (second <= targetS) {
+        if (second <= toS) {
             if (duration)
-                e.left = us < startS * usPerSecond ? pickerSeconds : pickerSeconds - (second - startS);
+                e.left = us < fromS * usPerSecond ? pickerSeconds : pickerSeconds - (second - fromS);
             else
-                e.left = targetS - second;
+                e.left = toS - second;
             if (e.left <= 0) {
                 e.state = State::Zero;
                 e.text = QStringLiteral("00:00:00");
@@ -102,7 +147,7 @@ struct Card {
             return e;
         }
         e.state = State::Overtime;
-        e.overtime = second - targetS;
+        e.overtime = second - toS;
         e.text = QStringLiteral("+%1 OVERTIME").arg(e.overtime);
         e.counterColor = QStringLiteral("#00ff88");
         e.border = QStringLiteral("#00ff88");

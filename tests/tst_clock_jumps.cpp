@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A wall clock that is set back or forward while cards count: every card
 // follows the new time at once, by the same rules as always, and auto delete
-// removes each card exactly once.
+// removes each card exactly once. Setting the system clock moves real time
+// as well, so a duration follows the set clock here just as a clock time does;
+// a zone or summer-time change, which moves only the wall clock, is tst_dst's.
 
 #include "countdown_model.h"
 #include "flow_layout.h"

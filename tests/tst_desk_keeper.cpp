@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_keeper.h"
+#include "keep_warning_bar.h"
 #include "main_window.h"
 #include "timer_set_file.h"
 #include "settings_menu.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using local_clock::make;
 using namespace std::chrono;
@@ -71,6 +74,8 @@ private slots:
     void startingDesk_data();
     void startingDesk();
     void failedKeepWarnsOnceAndTriesAgain();
+    void failedKeepIsShownUntilAWriteSucceeds_data();
+    void failedKeepIsShownUntilAWriteSucceeds();
 
 private:
     QString keptPath() const { return dir.filePath(QStringLiteral("data/desk.json")); }
@@ -372,6 +377,10 @@ void TestDeskKeeper::unreadableKeptDeskIsSetAside()
     QVERIFY2(warning.contains(QDir::toNativeSeparators(keptPath())) &&
                  warning.contains(QDir::toNativeSeparators(keeper.setAsidePath)),
              qPrintable(warning));
+    // The reader's own reason, so the user knows what is wrong with the file.
+    QString reason;
+    QVERIFY(!timer_set_file::read(bytes, &reason));
+    QVERIFY2(!reason.isEmpty() && warning.contains(reason), qPrintable(warning));
     QVERIFY(w.timers.isEmpty());
     QCOMPARE(w.projectName->text(), QStringLiteral("PROJECT NAME"));
 
@@ -504,6 +513,67 @@ void TestDeskKeeper::failedKeepWarnsOnceAndTriesAgain()
     QTRY_COMPARE(kept.count(), 1);
     QCOMPARE(contents(keptPath()), *w.timers_document());
     QCOMPARE(warnings.size(), 1);
+}
+
+void TestDeskKeeper::failedKeepIsShownUntilAWriteSucceeds_data()
+{
+    // What stands where the desk goes. The tests run as root, which ignores
+    // permissions, so a read-only folder is stood in for by what no one can
+    // write over.
+    QTest::addColumn<QString>("obstacle"); // "folder", "fifo" or "file"
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder where desk.json goes") << "folder" << "it is a folder, not a file";
+    QTest::newRow("a FIFO where desk.json goes") << "fifo" << "not a regular file";
+    QTest::newRow("a file where the data folder goes") << "file" << "could not be made";
+}
+
+void TestDeskKeeper::failedKeepIsShownUntilAWriteSucceeds()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QString blocker = keptPath();
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(keptPath()));
+    } else if (obstacle == QLatin1String("fifo")) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(keptPath()).constData(), 0600), 0);
+    } else {
+        put(folder, "x");
+        blocker = folder;
+    }
+
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    KeepWarningBar *bar = keeper.warningBar;
+    QVERIFY(bar);
+    QVERIFY(bar->isHidden());
+    QVERIFY(keeper.quit_warning().isEmpty());
+
+    w.add_timer();
+    QVERIFY(!keeper.keep_now());
+    QVERIFY(!bar->isHidden());
+    const QString shown = bar->message->text();
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(keptPath())) && shown.contains(reason),
+             qPrintable(shown));
+    QCOMPARE(keeper.failure(), shown);
+    // Said again at quit while the last write failed.
+    QVERIFY2(keeper.quit_warning().contains(shown), qPrintable(keeper.quit_warning()));
+
+    // Put right, "Try again" keeps the desk and the bar goes.
+    if (obstacle == QLatin1String("folder"))
+        QVERIFY(QDir(blocker).removeRecursively());
+    else
+        QVERIFY(QFile::remove(blocker));
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    bar->retryButton->click();
+    QCOMPARE(kept.count(), 1);
+    QVERIFY(bar->isHidden());
+    QVERIFY(keeper.failure().isEmpty());
+    QVERIFY(keeper.quit_warning().isEmpty());
+    QCOMPARE(contents(keptPath()), *w.timers_document());
 }
 
 QTEST_MAIN(TestDeskKeeper)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Daylight-saving changes in Europe/Berlin: conversions to and from the epoch,
 // targets saved and opened around both changes of 2026, and counters that
-// keep to wall-clock differences while the wall clock jumps.
+// keep to wall-clock differences while the wall clock jumps. A duration counts
+// real time: it ends that many real seconds after it started, whatever the
+// wall clock shows meanwhile.
 
 #include "countdown_model.h"
 #include "local_clock.h"
@@ -86,7 +88,7 @@ void TestDst::initTestCase()
 
 void TestDst::cleanup()
 {
-    local_clock::set_source({});
+    local_clock::set_instant_source({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -95,7 +97,11 @@ void TestDst::set_instant(std::int64_t ms)
     const std::optional<LocalDateTime> local = local_clock::from_epoch_ms(ms);
     QVERIFY(local);
     fakeNow = *local;
-    local_clock::set_source([this] { return fakeNow; });
+    // Real time as the clock: the wall clock is read from it through the
+    // zone, and a duration counts it.
+    const Instant at{milliseconds{ms}};
+    local_clock::set_instant_source([at] { return at; });
+    QCOMPARE(local_clock::now(), fakeNow);
 }
 
 void TestDst::unambiguousTimesConvert_data()
@@ -195,16 +201,23 @@ void TestDst::targetSavedAndOpenedAcrossAChange_data()
         << spring << target << 4 * 3600 << qint64(1774749600000) << qint64(springChangeMs);
     QTest::newRow("spring: 02:30 in the skipped hour")
         << spring << target << 2 * 3600 + 30 * 60 << qint64(-1) << qint64(springChangeMs);
-    QTest::newRow("spring: duration ending in the skipped hour (02:04:51)")
-        << spring << duration << 3600 + 5 * 60 << qint64(-1) << qint64(springChangeMs);
-    QTest::newRow("spring: duration ending after the change (03:59:51)")
-        << spring << duration << 3 * 3600 << qint64(1774749591000) << qint64(springChangeMs);
+    // Durations count real time (they used to count wall-clock seconds, so an
+    // hour and five minutes from 00:59:51 ended at 02:04:51, a time that does
+    // not exist, and three hours at 03:59:51, two real hours later).
+    QTest::newRow("spring: an hour and five minutes end at 03:04:51 summer time")
+        << spring << duration << 3600 + 5 * 60 << qint64(1774746291000) << qint64(springChangeMs);
+    QTest::newRow("spring: three hours end at 04:59:51 summer time")
+        << spring << duration << 3 * 3600 << qint64(1774753191000) << qint64(springChangeMs);
     QTest::newRow("autumn: 04:00 after the change")
         << autumn << target << 4 * 3600 << qint64(1792897200000) << qint64(autumnChangeMs);
     QTest::newRow("autumn: 02:30 in the repeated hour")
         << autumn << target << 2 * 3600 + 30 * 60 << qint64(-1) << qint64(autumnChangeMs);
-    QTest::newRow("autumn: duration ending in the repeated hour (02:14:51)")
-        << autumn << duration << 45 * 60 << qint64(-1) << qint64(autumnChangeMs);
+    // Ending in the repeated hour, a duration ends at the occurrence that many
+    // real seconds bring: the file holds that instant, not the earlier one.
+    QTest::newRow("autumn: 45 minutes end at the first 02:14:51")
+        << autumn << duration << 45 * 60 << qint64(1792887291000) << qint64(autumnChangeMs);
+    QTest::newRow("autumn: an hour and 45 minutes end at the second 02:14:51")
+        << autumn << duration << 3600 + 45 * 60 << qint64(1792890891000) << qint64(autumnChangeMs);
     QTest::newRow("autumn: 01:45 summer time, before the change")
         << autumn << target << 3600 + 45 * 60 << qint64(1792885500000) << qint64(autumnChangeMs);
 }
@@ -231,19 +244,23 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
     countdown_model::Card model;
     model.duration = mode == QLatin1String("duration");
     model.pickerSeconds = pickers;
-    model.start(fakeNow);
+    model.start(fakeNow, nowMs);
     QVERIFY(card->target);
     QCOMPARE(countdown_model::wall_us(*card->target), model.targetS * countdown_model::usPerSecond);
 
     // Save and open at once: the number written is the zone's conversion of
-    // the target, and what opens is that number converted back.
+    // the target (for a duration, the instant it ends), and what opens is that
+    // number converted back.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("desk.json"));
     QVERIFY(w.save_timers_to(path));
     const std::optional<std::int64_t> written = saved_target(path);
     QVERIFY(written);
-    QCOMPARE(written, local_clock::to_epoch_ms(*card->target));
+    if (model.duration)
+        QCOMPARE(*written, (*model.startRealS + pickers) * 1000);
+    else
+        QCOMPARE(written, local_clock::to_epoch_ms(*card->target));
     if (epochMs >= 0)
         QCOMPARE(*written, std::int64_t(epochMs));
 
@@ -257,7 +274,9 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
     countdown_model::Card reopened;
     reopened.targetS = countdown_model::floor_div(countdown_model::wall_us(*loaded->target),
                                                   countdown_model::usPerSecond);
-    QCOMPARE(loaded->counter->text(), reopened.update(fakeNow).text);
+    if (model.duration)
+        reopened.resume_duration(nowMs, *written);
+    QCOMPARE(loaded->counter->text(), reopened.update(fakeNow, nowMs).text);
 
     // Saving the opened desk writes the same number again.
     const QString again = dir.filePath(QStringLiteral("again.json"));
@@ -267,7 +286,8 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
     // Twenty seconds of ticks around each moment that matters: the start,
     // half an hour before and after the change, the change itself, and an
     // hour after it. Between them the clock moves on without ticks, as after
-    // a late tick. Both counters follow the wall clock, jumps included.
+    // a late tick. A clock time follows the wall clock, jumps included; a
+    // duration counts on in real time through the jump.
     int jumpsSeen = 0;
     LocalDateTime previous = fakeNow;
     std::int64_t previousMs = nowMs;
@@ -286,14 +306,14 @@ void TestDst::targetSavedAndOpenedAcrossAChange()
             w.update_time_engine();
             opened.update_time_engine();
 
-            const countdown_model::Expected e = model.update(fakeNow);
+            const countdown_model::Expected e = model.update(fakeNow, nowMs);
             const QString when = local_clock::format_hms(fakeNow);
             QVERIFY2(card->counter->text() == e.text,
                      qPrintable(QStringLiteral("running at %1: %2, expected %3")
                                     .arg(when, card->counter->text(), e.text)));
             QCOMPARE(card->blink_state, model.blink);
             QCOMPARE(card->border_color(), e.border);
-            const countdown_model::Expected r = reopened.update(fakeNow);
+            const countdown_model::Expected r = reopened.update(fakeNow, nowMs);
             QVERIFY2(loaded->counter->text() == r.text,
                      qPrintable(QStringLiteral("opened at %1: %2, expected %3")
                                     .arg(when, loaded->counter->text(), r.text)));

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,6 +33,7 @@ private slots:
     void resourcePathFindsTheEmbeddedIcon();
     void showsOnScreen();
     void styleSheetsGiveTheLook();
+    void addingToAFullDeskIsRefusedInWords();
 
 private:
     LocalDateTime fakeNow;
@@ -229,6 +231,36 @@ void TestMainWindow::styleSheetsGiveTheLook()
         // Rounded corners show the window behind them.
         QCOMPARE(pixel(button, QPoint(0, 0)), QColor("#000"));
     }
+}
+
+// "+ Timer" on a desk that holds as many timers as a file can: nothing is
+// added, and the window says why instead of doing nothing.
+void TestMainWindow::addingToAFullDeskIsRefusedInWords()
+{
+    MainWindow w;
+    timer_set_file::Document full;
+    full.events.resize(timer_set_file::max_events - 1);
+    w.desk->load(full, fakeNow, QStringLiteral("Almost full"));
+    w.add_timer(); // the last one that fits
+    QCOMPARE(w.timers.size(), timer_set_file::max_events);
+    QVERIFY(!w.fullNotice);
+
+    const QByteArray before = w.timers_document().value();
+    QSignalSpy modified(w.desk, &DeskModel::modified);
+    w.addTimerAction->trigger();
+    QCOMPARE(modified.count(), 0);
+    QCOMPARE(w.timers.size(), timer_set_file::max_events);
+    QCOMPARE(w.timers_document().value(), before);
+    QVERIFY(w.fullNotice && w.fullNotice->isVisible());
+    QVERIFY(!w.fullNotice->isModal());
+    QVERIFY2(w.fullNotice->text().contains(QLatin1String("5000")), qPrintable(w.fullNotice->text()));
+
+    // With one deleted, the next one is added.
+    w.fullNotice->accept();
+    w.desk->remove_timer(w.desk->timers().constFirst().id);
+    w.addTimerAction->trigger();
+    QCOMPARE(w.timers.size(), timer_set_file::max_events);
+    QVERIFY(!w.fullNotice->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

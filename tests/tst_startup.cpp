@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk_model.h"
+#include "local_clock.h"
 #include "timer_set_file.h"
 #include "version.h"
 #include "support/processes.h"
@@ -41,6 +43,8 @@ private slots:
     void signalKeepsTheDesk_data();
     void signalKeepsTheDesk();
     void refusedFileIsReportedAndTheKeptDeskStays();
+    void bigDeskIsKeptWholeWhenTheSessionEnds_data();
+    void bigDeskIsKeptWholeWhenTheSessionEnds();
     void unreadableKeptDeskIsSetAsideAtStart();
 
 private:
@@ -244,6 +248,62 @@ void TestStartup::unreadableKeptDeskIsSetAsideAtStart()
     QCOMPARE(contents(QFileInfo(keptPath()).absolutePath() + '/' + aside.first()),
              QByteArray("{\"version\": "));
     QVERIFY(!QFile::exists(keptPath()));
+}
+
+void TestStartup::bigDeskIsKeptWholeWhenTheSessionEnds_data()
+{
+    QTest::addColumn<bool>("whileOpening");
+    QTest::newRow("after opening") << false;
+    QTest::newRow("while opening") << true;
+}
+
+// A desk as big as a file takes, ended by the session: the desk is written
+// before the teardown, so the kept file is the whole desk that was opened,
+// or (ended before the desk was up) the one kept before; never a part.
+void TestStartup::bigDeskIsKeptWholeWhenTheSessionEnds()
+{
+    QFETCH(bool, whileOpening);
+    const QByteArray old = desk_named(QStringLiteral("Old"));
+    put(keptPath(), old);
+
+    // Every timer different; a third counting a duration, a third to a
+    // clock time, the rest stopped.
+    DeskModel desk;
+    desk.set_project_name(QStringLiteral("Big"));
+    const LocalDateTime now = local_clock::now();
+    for (int i = 0; i < timer_set_file::max_events; ++i) {
+        Timer t;
+        t.name = QStringLiteral("Timer %1").arg(i);
+        t.hour = 1 + i % 20;
+        t.second = i % 60;
+        t.mode = i % 3 == 0 ? TimerMode::Duration : TimerMode::Target;
+        const TimerId id = desk.add_timer(t);
+        if (i % 3 != 2)
+            desk.start(id, now);
+    }
+    const QByteArray given = desk.write().value();
+    const QString file = data->filePath(QStringLiteral("big.json"));
+    put(file, given);
+
+    QProcess program;
+    start(program, {file});
+    if (whileOpening) {
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(60000));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM) ||
+                                     program.state() == QProcess::NotRunning,
+                                 60000);
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+    const QByteArray kept = contents(keptPath());
+    if (whileOpening && kept == old)
+        return; // ended before its desk was up: the old one stays whole
+    QCOMPARE(kept.size(), given.size());
+    QVERIFY(kept == given);
 }
 
 QTEST_MAIN(TestStartup)

@@ -36,11 +36,16 @@ std::uint64_t next_serial = 1;
 // The items "00" up to count - 1, one list per size for all cards of the run.
 // The pickers never write to it: they take no typed items and nothing sets
 // an item's text.
-QStringListModel *picker_items(int count)
+QPointer<QStringListModel> &shared_items(int count)
 {
     static QPointer<QStringListModel> hours;
     static QPointer<QStringListModel> sixty;
-    QPointer<QStringListModel> &shared = count == 24 ? hours : sixty;
+    return count == 24 ? hours : sixty;
+}
+
+QStringListModel *picker_items(int count)
+{
+    QPointer<QStringListModel> &shared = shared_items(count);
     if (!shared || shared->rowCount() != count) {
         QStringList items;
         items.reserve(count);
@@ -600,6 +605,16 @@ void TimerWidget::take_pickers()
                       secondCombo->currentIndex());
 }
 
+void TimerWidget::release_shared_items()
+{
+    // Each picker's destructor disconnects from its model by a search through
+    // all the model's connections: with the models shared, thousands of cards
+    // made that quadratic. Gone first, they leave every picker on Qt's empty
+    // model, and each destructor finds nothing to search.
+    for (int count : {24, 60})
+        delete shared_items(count).data();
+}
+
 TimerWidget::~TimerWidget()
 {
     CardStyle *style = CardStyle::instance();
@@ -729,9 +744,9 @@ void TimerWidget::set_locked(bool locked)
 
 void TimerWidget::set_mode(const QString &newMode)
 {
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
-    desk->set_mode(timerId, mode_from_name(newMode), now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
+    desk->set_mode(timerId, mode_from_name(newMode), clock.now, clock.instant);
 }
 
 QString TimerWidget::format_clock(std::int64_t seconds)
@@ -751,6 +766,7 @@ countdown::Countdown TimerWidget::countdown_now() const
     c.target = target;
     c.duration_seconds = duration_seconds;
     c.countdown_start = countdown_start;
+    c.start_instant = start_instant;
     c.duration_mode = mode == QLatin1String("duration");
     c.running = running;
     c.paused_seconds_left = running ? paused_seconds_left : std::nullopt;
@@ -764,10 +780,10 @@ countdown::Countdown TimerWidget::countdown_now() const
 
 void TimerWidget::start()
 {
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
     startShown = false;
-    desk->start(timerId, now);
+    desk->start(timerId, clock.now, clock.instant);
     // Started again within the same second: the same countdown, started all the same.
     if (!startShown && running) {
         timeUpShown = false;
@@ -891,6 +907,11 @@ void TimerWidget::update(LocalDateTime now, LocalDateTime current_second)
     show_state(countdown::state_at(countdown_now(), now, current_second));
 }
 
+void TimerWidget::update(LocalDateTime now, LocalDateTime current_second, Instant now_instant)
+{
+    show_state(countdown::state_at(countdown_now(), now, current_second, now_instant));
+}
+
 void TimerWidget::show_state(const countdown::State &state, bool ticking)
 {
     blink_state = state.blink_state;
@@ -977,6 +998,7 @@ void TimerWidget::show_timer(const Timer &t)
     const bool newCountdown =
         rebound || !shownTimer || shownTimer->target != t.target ||
         shownTimer->running != t.running || shownTimer->countdown_start != t.countdown_start ||
+        shownTimer->start_instant != t.start_instant ||
         shownTimer->duration_seconds != t.duration_seconds ||
         shownTimer->paused_seconds_left != t.paused_seconds_left || shownTimer->mode != t.mode;
     shownTimer = t;
@@ -1004,6 +1026,7 @@ void TimerWidget::show_timer(const Timer &t)
     target = t.target;
     duration_seconds = t.duration_seconds;
     countdown_start = t.countdown_start;
+    start_instant = t.start_instant;
     running = t.running;
     paused_seconds_left = t.running ? t.paused_seconds_left : std::nullopt;
     blink_state = false;

@@ -39,6 +39,11 @@ public:
     explicit TimerWidget(DeskModel *desk = nullptr, TimerId id = 0);
     ~TimerWidget() override;
 
+    // At the end of the run, before the cards are destroyed: lets go of the
+    // item lists all pickers share, so that destroying the cards takes time
+    // in proportion to their number. The pickers show nothing afterwards.
+    static void release_shared_items();
+
     // Shows `timer` (the model's value of this card's timer, or of another
     // timer the card now stands for). A timer whose countdown changed starts
     // its look afresh.
@@ -60,6 +65,8 @@ public:
     // the focus) at `globalPos`, its entries enabled as they apply now.
     void show_menu(const QPoint &globalPos);
     void update(LocalDateTime now, LocalDateTime current_second);
+    // The same with the present instant, read with `now` (the window's tick).
+    void update(LocalDateTime now, LocalDateTime current_second, Instant now_instant);
     void set_border_color(const QString &color);
     void set_locked(bool locked);
     void set_mode(const QString &mode);
@@ -93,6 +100,7 @@ public:
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
     std::optional<LocalDateTime> countdown_start;
+    std::optional<Instant> start_instant;
     QString mode = QStringLiteral("target");
     bool running = false;
     // Set while the timer is paused: the seconds it holds.

@@ -45,6 +45,7 @@ countdown::Countdown Timer::countdown(const DeskSettings &settings, bool blink_s
     c.target = target;
     c.duration_seconds = duration_seconds;
     c.countdown_start = countdown_start;
+    c.start_instant = start_instant;
     c.duration_mode = mode == TimerMode::Duration;
     c.running = running;
     c.paused_seconds_left = running ? paused_seconds_left : std::nullopt;
@@ -61,12 +62,25 @@ countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now
     return countdown::state_at(countdown(settings), now, local_clock::current_second(now));
 }
 
+countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now,
+                                 Instant now_instant) const
+{
+    return countdown::state_at(countdown(settings), now, local_clock::current_second(now),
+                               now_instant);
+}
+
 timer_set_file::EventRecord Timer::record() const
 {
     timer_set_file::EventRecord r;
     r.name = name;
     r.time = time_text();
     r.target = target;
+    if (running && start_instant && duration_seconds) {
+        // The end of a real-time duration is an instant: the file holds that
+        // one, whatever zone or daylight-saving change came since the start.
+        r.target_instant = *start_instant + std::chrono::seconds{*duration_seconds};
+        r.target = local_clock::to_local(*r.target_instant).value_or(*target);
+    }
     r.mode = mode_name(mode);
     r.running = running;
     if (paused())
@@ -88,12 +102,22 @@ Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTim
         t.running = true;
         t.paused_seconds_left = *record.remaining;
     } else if (record.running && record.target) {
-        // Counting on toward the same moment, as if the desk had stayed open.
+        // Counting on toward the same moment, as if the desk had stayed open:
+        // a duration toward the instant the file names, in real time.
+        const bool duration = t.mode == TimerMode::Duration;
+        std::optional<Instant> targetInstant = record.target_instant;
+        if (duration && !targetInstant)
+            targetInstant = local_clock::to_instant(*record.target);
+        const std::optional<Instant> nowInstant =
+            duration ? local_clock::to_instant(now) : std::nullopt;
         const countdown::Start s =
-            countdown::resume_at(now, *record.target, t.mode == TimerMode::Duration);
+            targetInstant && nowInstant
+                ? countdown::resume_at(now, *nowInstant, *targetInstant, true)
+                : countdown::resume_at(now, *record.target, duration);
         t.countdown_start = s.countdown_start;
         t.target = s.target;
         t.duration_seconds = s.duration_seconds;
+        t.start_instant = s.start_instant;
         t.running = true;
     }
     return t;
@@ -213,14 +237,22 @@ void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &c
 
 namespace {
 
-Timer started(Timer t, LocalDateTime now)
+// A caller that does not give the present instant has it read from `now`
+// through the zone (a time repeated by a summer-time step back reads as its
+// first occurrence).
+Timer started(Timer t, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    if (!now_instant)
+        now_instant = local_clock::to_instant(now);
+    const bool duration = t.mode == TimerMode::Duration;
     const countdown::Start s =
-        countdown::start_at(now, t.mode == TimerMode::Duration, t.picker_seconds());
+        now_instant ? countdown::start_at(now, *now_instant, duration, t.picker_seconds())
+                    : countdown::start_at(now, duration, t.picker_seconds());
     t.countdown_start = s.countdown_start;
     t.target = s.target;
     if (s.duration_seconds)
         t.duration_seconds = s.duration_seconds;
+    t.start_instant = s.start_instant;
     t.running = true;
     t.paused_seconds_left.reset();
     t.spared = false;
@@ -239,6 +271,7 @@ Timer with_countdown(Timer t, const countdown::Countdown &c)
     t.target = c.target;
     t.duration_seconds = c.duration_seconds;
     t.countdown_start = c.countdown_start;
+    t.start_instant = c.start_instant;
     t.running = c.running;
     t.paused_seconds_left = c.paused_seconds_left;
     return t;
@@ -246,7 +279,7 @@ Timer with_countdown(Timer t, const countdown::Countdown &c)
 
 } // namespace
 
-bool DeskModel::start(TimerId id, LocalDateTime now)
+bool DeskModel::start(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
     const qsizetype index = index_of(id);
     if (index < 0)
@@ -255,12 +288,12 @@ bool DeskModel::start(TimerId id, LocalDateTime now)
     change.loses = list[index].running;
     change.text = (list[index].running ? tr("%1 restarted") : tr("%1 started"))
                       .arg(shown_name(list[index]));
-    replace_timer(index, started(list[index], now), change);
+    replace_timer(index, started(list[index], now, now_instant), change);
     record(std::move(change));
     return true;
 }
 
-int DeskModel::start_all(LocalDateTime now)
+int DeskModel::start_all(LocalDateTime now, std::optional<Instant> now_instant)
 {
     if (list.isEmpty())
         return 0;
@@ -268,7 +301,7 @@ int DeskModel::start_all(LocalDateTime now)
     int restarted = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
         restarted += list[i].running ? 1 : 0;
-        replace_timer(i, started(list[i], now), change);
+        replace_timer(i, started(list[i], now, now_instant), change);
     }
     const int count = int(list.size());
     change.loses = restarted > 0;
@@ -281,7 +314,8 @@ int DeskModel::start_all(LocalDateTime now)
     return count;
 }
 
-bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now)
+bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now,
+                         std::optional<Instant> now_instant)
 {
     const qsizetype index = index_of(id);
     if (index < 0 || list[index].mode == mode)
@@ -292,7 +326,7 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now)
     // A running timer starts afresh in its new mode.
     change.loses = after.running;
     if (after.running)
-        after = started(after, now);
+        after = started(after, now, now_instant);
     change.text = (mode == TimerMode::Duration ? tr("%1 counts a duration")
                                                : tr("%1 counts to a clock time"))
                       .arg(shown_name(after));
@@ -407,7 +441,8 @@ bool DeskModel::set_pickers(TimerId id, int hour, int minute, int second)
 bool DeskModel::rename(TimerId id, const QString &name)
 {
     const qsizetype index = index_of(id);
-    if (index < 0 || list[index].name == name)
+    // A longer name would be written as a file that no reader takes back.
+    if (index < 0 || list[index].name == name || name.size() > timer_set_file::max_text_length)
         return false;
     Timer after = list[index];
     after.name = name;
@@ -436,7 +471,7 @@ bool DeskModel::set_timer(TimerId id, Timer timer)
 
 bool DeskModel::set_project_name(const QString &name)
 {
-    if (name == projectName)
+    if (name == projectName || name.size() > timer_set_file::max_text_length)
         return false;
     DeskChange change;
     change.text = tr("Project name changed");

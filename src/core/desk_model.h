@@ -35,6 +35,9 @@ struct Timer {
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
     std::optional<LocalDateTime> countdown_start;
+    // The real-time instant a duration started counting: the duration ends that
+    // many real seconds later, whatever the wall clock or the zone does.
+    std::optional<Instant> start_instant;
     bool running = false;
     // Set while a running timer is paused: the seconds left, held still.
     std::optional<std::int64_t> paused_seconds_left;
@@ -50,6 +53,8 @@ struct Timer {
     countdown::Countdown countdown(const DeskSettings &settings, bool blink_state = false) const;
     // What the timer shows at `now`.
     countdown::State state_at(const DeskSettings &settings, LocalDateTime now) const;
+    countdown::State state_at(const DeskSettings &settings, LocalDateTime now,
+                              Instant now_instant) const;
     timer_set_file::EventRecord record() const;
     // A timer from a file's record, taken up at `now`: a running record
     // counts on toward the same moment.
@@ -130,9 +135,12 @@ public:
     bool remove_timer(TimerId id, Removal why = Removal::ByUser, std::uint64_t group = 0);
     // Several at once, as one change (the timers that one tick deletes).
     int remove_timers(const QList<TimerId> &ids, Removal why, std::uint64_t group = 0);
-    bool start(TimerId id, LocalDateTime now);
-    int start_all(LocalDateTime now);
-    bool set_mode(TimerId id, TimerMode mode, LocalDateTime now);
+    // `now_instant` is the same moment in real time, from which a duration
+    // counts; without it `now` is read through the zone.
+    bool start(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
+    int start_all(LocalDateTime now, std::optional<Instant> now_instant = {});
+    bool set_mode(TimerId id, TimerMode mode, LocalDateTime now,
+                  std::optional<Instant> now_instant = {});
     // Holds a counting timer still at the seconds it shows at `now`; false
     // for a stopped one or one whose time is up.
     bool pause(TimerId id, LocalDateTime now);
@@ -145,6 +153,8 @@ public:
     // the copy's id, or 0 when there is no such timer or the desk is full.
     TimerId duplicate(TimerId id);
     bool set_pickers(TimerId id, int hour, int minute, int second);
+    // A name longer than a file takes (timer_set_file::max_text_length) is
+    // refused, as by the project name's.
     bool rename(TimerId id, const QString &name);
     bool set_project_name(const QString &name);
     // Gives timer `id` another setup as a whole (its id stays).

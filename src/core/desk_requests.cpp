@@ -36,11 +36,15 @@ bool refuse(Refusal *refusal, Fault fault, const QString &reason)
 // A started copy, as the card's ▶ starts it.
 Timer started(Timer t, LocalDateTime now)
 {
+    const bool duration = t.mode == TimerMode::Duration;
+    const std::optional<Instant> instant = local_clock::to_instant(now);
     const countdown::Start s =
-        countdown::start_at(now, t.mode == TimerMode::Duration, t.picker_seconds());
+        instant ? countdown::start_at(now, *instant, duration, t.picker_seconds())
+                : countdown::start_at(now, duration, t.picker_seconds());
     t.countdown_start = s.countdown_start;
     t.target = s.target;
     t.duration_seconds = s.duration_seconds;
+    t.start_instant = s.start_instant;
     t.running = true;
     return t;
 }

@@ -91,6 +91,17 @@ Instant instant_now()
     return time_point_cast<microseconds>(system_clock::now());
 }
 
+Reading read()
+{
+    if (const auto &fn = source()) {
+        const LocalDateTime wall = fn();
+        return {wall, to_instant(wall).value_or(Instant{wall.time_since_epoch()})};
+    }
+    const Instant instant =
+        instantSource() ? instantSource()() : time_point_cast<microseconds>(system_clock::now());
+    return {to_local(instant).value_or(LocalDateTime{}), instant};
+}
+
 void set_instant_source(std::function<Instant()> fn)
 {
     instantSource() = std::move(fn);

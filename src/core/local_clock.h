@@ -32,6 +32,14 @@ void set_source(std::function<LocalDateTime()> source);
 // the wall-clock source read through the zone, else the system clock.
 Instant instant_now();
 
+// now() and instant_now() from one reading of the clock, so a tick that needs
+// both sees one moment.
+struct Reading {
+    LocalDateTime now;
+    Instant instant;
+};
+Reading read();
+
 // Replaces the clock with one that gives real time: instant_now() returns what
 // the source gives and now() that moment read through the zone in force, so a
 // test can carry real time across a daylight-saving change or change the zone

@@ -131,24 +131,32 @@ int delay_or(const parsed_json &object, const char *key, int fallback)
 
 // Integers go through the exact integer conversion; a fraction, an exponent or
 // an integer beyond int64 goes through the floating-point one.
-std::optional<LocalDateTime> target_of(const parsed_json &record, const QString &where)
+// A whole number of milliseconds also gives its instant in *instant.
+std::optional<LocalDateTime> target_of(const parsed_json &record, const QString &where,
+                                       std::optional<Instant> *instant)
 {
     const parsed_json *value = member(record, "target");
     if (!value || value->is_null())
         return std::nullopt;
     std::optional<LocalDateTime> target;
+    std::optional<std::int64_t> whole;
     if (value->is_number_unsigned()) {
         const auto n = value->get<std::uint64_t>();
         if (n <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-            target = local_clock::from_epoch_ms(std::int64_t(n));
+            whole = std::int64_t(n);
         else
             target = local_clock::from_epoch_ms(double(n));
     } else if (value->is_number_integer()) {
-        target = local_clock::from_epoch_ms(value->get<std::int64_t>());
+        whole = value->get<std::int64_t>();
     } else if (value->is_number_float()) {
         target = local_clock::from_epoch_ms(value->get<double>());
     } else {
         throw Refused{where + tr("\"target\" must be a number of milliseconds or null")};
+    }
+    if (whole) {
+        target = local_clock::from_epoch_ms(*whole);
+        if (target)
+            *instant = Instant{std::chrono::milliseconds{*whole}};
     }
     if (!target)
         throw Refused{where + tr("\"target\" lies outside the years 1 to 9999")};
@@ -200,7 +208,7 @@ EventRecord event_of(const parsed_json &record, std::size_t index)
     int second = 0;
     parse_time(text_or(record, "time", QStringLiteral("00:00:00"), where), hour, minute, second);
     event.time = time_text(hour, minute, second);
-    event.target = target_of(record, where);
+    event.target = target_of(record, where, &event.target_instant);
     // Files written before these two members existed, or by another tool,
     // open stopped in mode "target": a value of the wrong kind is not worth
     // refusing a desk for.
@@ -462,7 +470,13 @@ std::optional<json> event_json(const EventRecord &record, std::uint64_t id, QStr
 {
     json target = nullptr;
     if (record.target) {
-        const std::optional<std::int64_t> ms = local_clock::to_epoch_ms(*record.target);
+        std::optional<std::int64_t> ms;
+        if (!record.target_instant)
+            ms = local_clock::to_epoch_ms(*record.target);
+        else if (local_clock::to_local(*record.target_instant))
+            ms = std::chrono::floor<std::chrono::milliseconds>(*record.target_instant)
+                     .time_since_epoch()
+                     .count();
         if (!ms) {
             if (error)
                 *error = tr("the target of the timer \"%1\" lies outside the years a timer set "

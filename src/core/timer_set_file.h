@@ -42,6 +42,11 @@ struct EventRecord {
     // text is malformed; parse_time() turns it into picker indexes.
     QString time = QStringLiteral("00:00:00");
     std::optional<LocalDateTime> target;
+    // The instant the file's target names, as read, or the end of a duration
+    // that counts real time. When set the writer writes it rather than
+    // target read through the zone, so a time that a summer-time step back
+    // repeats keeps its occurrence. target stays the wall-clock time it shows.
+    std::optional<Instant> target_instant;
     // "target" or "duration"; with running, whether the card counts toward
     // its target. Older files have neither: stopped, "target".
     QString mode = QStringLiteral("target");

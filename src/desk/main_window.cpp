@@ -293,7 +293,12 @@ QPushButton:hover {
 
 void MainWindow::update_time_engine()
 {
-    const LocalDateTime now = local_clock::now();
+    // A zone changed since the last tick is read afresh before the clock is.
+    local_clock::zone_changed();
+    // One reading for every card: the wall clock and the real-time instant together.
+    const local_clock::Reading reading = local_clock::read();
+    const LocalDateTime now = reading.now;
+    const Instant nowInstant = reading.instant;
     const LocalDateTime second = local_clock::current_second(now);
     // A card may ask for its removal inside its update (auto delete), which
     // takes it out of timers at once; walk a copy and skip cards that left
@@ -305,7 +310,7 @@ void MainWindow::update_time_engine()
         for (TimerWidget *card : walk) {
             if (removals != removalsBefore && !timers.contains(card))
                 continue;
-            card->update(now, second);
+            card->update(now, second, nowInstant);
         }
     }
     update_clock(now);
@@ -365,7 +370,22 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    desk->add_timer();
+    if (desk->add_timer() != 0)
+        return;
+    // A desk of more timers would be written as a file that no reader takes
+    // back. Not modal: the desk goes on counting and stays usable.
+    if (!fullNotice) {
+        fullNotice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kelvo Timers"),
+                                     QString(), QMessageBox::Ok, this);
+        fullNotice->setObjectName(QStringLiteral("fullNotice"));
+        fullNotice->setStyleSheet(desk_look::buttons());
+        fullNotice->setWindowModality(Qt::NonModal);
+    }
+    fullNotice->setText(tr("The desk holds %1 timers, as many as it can keep. Delete a timer "
+                           "to add another.")
+                            .arg(timer_set_file::max_events));
+    fullNotice->show();
+    fullNotice->raise();
 }
 
 void MainWindow::add_timer_for_the_user()
@@ -540,7 +560,8 @@ template<typename Change> void MainWindow::change_settings(Change change)
 
 void MainWindow::start_all_timers()
 {
-    desk->start_all(local_clock::now());
+    const local_clock::Reading clock = local_clock::read();
+    desk->start_all(clock.now, clock.instant);
 }
 
 void MainWindow::_show_clock_changed(bool shown)
@@ -657,6 +678,12 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     desk->load(*document, local_clock::now(),
                tr("Desk replaced by %1").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+void MainWindow::prepare_teardown()
+{
+    QCoreApplication::removePostedEvents(nullptr, 0);
+    TimerWidget::release_shared_items();
 }
 
 void MainWindow::update_drawer_handle()

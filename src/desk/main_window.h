@@ -21,6 +21,7 @@ class QAction;
 class PickerWheel;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -87,6 +88,14 @@ public:
 
     void update_drawer_handle();
 
+    // At quit, once the desk is kept and before the window goes: makes the
+    // window's destruction take time in proportion to its cards. It drops
+    // every event still posted, in one pass (no event loop runs after quit, so
+    // none would be delivered; left in place, each of thousands of widgets
+    // would search the whole queue for its own as it is destroyed), and lets
+    // go of what the cards share (TimerWidget::release_shared_items()).
+    static void prepare_teardown();
+
     // Takes back the last change (a deletion, a restart, an opened file...);
     // false when there is none to take back.
     bool undo_remove();
@@ -116,6 +125,8 @@ public:
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
     UndoBar *undoBar = nullptr;
+    // Says why "+ Timer" added nothing on a full desk; made on first need.
+    QMessageBox *fullNotice = nullptr;
 
     // The window's commands, each with its key; the buttons, the drawer and
     // the keys all trigger these.

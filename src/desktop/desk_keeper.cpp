@@ -2,6 +2,7 @@
 #include "desk_keeper.h"
 
 #include "data_paths.h"
+#include "keep_warning_bar.h"
 #include "local_clock.h"
 #include "main_window.h"
 #include "timer_set_file.h"
@@ -59,6 +60,9 @@ DeskKeeper::DeskKeeper(MainWindow *window, const QString &path, QObject *parent)
     connect(window->desk, &DeskModel::modified, this, &DeskKeeper::mark_changed);
 
     lastKept = window->timers_document().value_or(QByteArray());
+
+    warningBar = new KeepWarningBar(window);
+    connect(warningBar, &KeepWarningBar::retry_requested, this, &DeskKeeper::keep_now);
 }
 
 DeskKeeper::~DeskKeeper() = default;
@@ -72,7 +76,8 @@ DeskKeeper::Opened DeskKeeper::open(QString *warning)
 {
     if (stuck || !QFileInfo::exists(path) || !window)
         return Opened::None;
-    if (window->load_timers_from(path)) {
+    QString reason;
+    if (window->load_timers_from(path, &reason)) {
         lastKept = window->timers_document().value_or(QByteArray());
         // Reading the desk changed the model, but not from what is kept: no
         // check a second from now, which would make the document again only
@@ -80,14 +85,16 @@ DeskKeeper::Opened DeskKeeper::open(QString *warning)
         delay->stop();
         return Opened::Kept;
     }
-    return set_aside(warning);
+    return set_aside(reason, warning);
 }
 
 DeskKeeper::Opened DeskKeeper::take_over(QString *warning)
 {
     Opened opened = Opened::None;
+    QString reason;
     if (!stuck && QFileInfo::exists(path)) {
-        opened = timer_set_file::read_file(path).has_value() ? Opened::Kept : set_aside(warning);
+        opened = timer_set_file::read_file(path, &reason).has_value() ? Opened::Kept
+                                                                      : set_aside(reason, warning);
     }
     lastKept.clear();
     mark_changed();
@@ -112,7 +119,7 @@ void DeskKeeper::open_at_start(const QString &file, bool fresh, QString *refusal
         *warning = said;
 }
 
-DeskKeeper::Opened DeskKeeper::set_aside(QString *warning)
+DeskKeeper::Opened DeskKeeper::set_aside(const QString &reason, QString *warning)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QString stem = path + QStringLiteral(".unreadable-") + timestamp(local_clock::now());
@@ -124,16 +131,16 @@ DeskKeeper::Opened DeskKeeper::set_aside(QString *warning)
             break;
         setAsidePath = name;
         if (warning)
-            *warning = tr("The desk kept from the last run (%1) could not be read. It was set "
-                          "aside as %2.")
-                           .arg(shown, QDir::toNativeSeparators(setAsidePath));
+            *warning = tr("The desk kept from the last run (%1) could not be read: %2. It was set "
+                          "aside as %3.")
+                           .arg(shown, reason, QDir::toNativeSeparators(setAsidePath));
         return Opened::SetAside;
     }
     stuck = true;
     if (warning)
-        *warning = tr("The desk kept from the last run (%1) could not be read, nor set aside. "
-                      "The desk is not kept this time.")
-                       .arg(shown);
+        *warning = tr("The desk kept from the last run (%1) could not be read: %2. Nor could it "
+                      "be set aside, so the desk is not kept this time.")
+                       .arg(shown, reason);
     return Opened::Stuck;
 }
 
@@ -160,14 +167,31 @@ bool DeskKeeper::keep_now()
     } else if (timer_set_file::write(path, *document, &error)) {
         lastKept = *document;
         failing = false;
+        failureText.clear();
+        if (warningBar)
+            warningBar->clear();
         emit kept();
         return true;
     }
+    failureText = tr("The desk could not be kept in %1: %2. The timers stay on screen; the next "
+                     "change tries again.")
+                      .arg(QDir::toNativeSeparators(path), error);
     if (!failing)
         qWarning().noquote() << tr("Kelvo Timers: the desk could not be kept in %1: %2")
                                     .arg(QDir::toNativeSeparators(path), error);
     failing = true;
+    if (warningBar)
+        warningBar->show_failure(failureText);
     return false;
+}
+
+QString DeskKeeper::quit_warning() const
+{
+    if (failureText.isEmpty())
+        return {};
+    return tr("%1\n\nThe changes since the desk was last kept will be missing the next time "
+              "Kelvo Timers starts.")
+        .arg(failureText);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class KeepWarningBar;
 class MainWindow;
 class QTimer;
 
@@ -47,26 +48,37 @@ public:
     // Notes that the desk may have changed; the check follows within a second.
     void mark_changed();
     // Writes the desk if it differs from what was kept last. False when a
-    // write failed (one warning on stderr until a write succeeds again; the
-    // next change tries again).
+    // write failed: the window's warning bar says why until a write succeeds
+    // again (and stderr once); the next change tries again.
     bool keep_now();
+
+    // Why the last write failed, in words for the user with the path; empty
+    // when the desk is kept.
+    const QString &failure() const { return failureText; }
+    // What to say when the program ends with the last write failed: the
+    // changes of this run are not in the kept desk. Empty when all is kept.
+    QString quit_warning() const;
 
     const QString path;
     QString setAsidePath;
     // The pending check after a change.
     QTimer *delay = nullptr;
+    // On the window; shown while writes fail.
+    QPointer<KeepWarningBar> warningBar;
 
 signals:
     // The file now holds the desk.
     void kept();
 
 private:
-    Opened set_aside(QString *warning);
+    // `reason` says why the kept file did not read.
+    Opened set_aside(const QString &reason, QString *warning);
 
     QPointer<MainWindow> window;
     QByteArray lastKept;
     bool stuck = false;
     bool failing = false;
+    QString failureText;
 };
 
 // Turns SIGTERM, SIGINT and SIGHUP into an orderly quit of the event loop,

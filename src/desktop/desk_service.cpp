@@ -107,7 +107,8 @@ void DeskService::StartTimer(qulonglong id)
 
 void DeskService::StartAll()
 {
-    window->desk->start_all(local_clock::now());
+    const local_clock::Reading clock = local_clock::read();
+    window->desk->start_all(clock.now, clock.instant);
 }
 
 void DeskService::RemoveTimer(qulonglong id)

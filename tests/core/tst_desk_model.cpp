@@ -490,6 +490,39 @@ private slots:
         QVERIFY(tea && !tea->running);
         QCOMPARE(tea->minute, 3);
     }
+
+    // What the desk writes, its reader takes back: the desk stops at the
+    // reader's limits, approached from below and pushed from above.
+    void theWriterStaysWithinTheReadersLimits()
+    {
+        using timer_set_file::max_events;
+        using timer_set_file::max_text_length;
+        Fixture f;
+        const QString longest(max_text_length, QChar(0x00e9)); // "é", two bytes in the file
+        QVERIFY(f.desk.rename(f.tea, longest));
+        QVERIFY(f.desk.set_project_name(longest));
+        QVERIFY(!f.desk.rename(f.tea, longest + QLatin1Char('x')));
+        QVERIFY(!f.desk.set_project_name(longest + QLatin1Char('x')));
+        while (!f.desk.full())
+            QVERIFY(f.desk.add_timer() != 0);
+        QCOMPARE(f.desk.size(), max_events);
+
+        const QByteArray written = f.written();
+        QString reason;
+        const std::optional<timer_set_file::Document> read = timer_set_file::read(written, &reason);
+        QVERIFY2(read, qPrintable(reason));
+        QCOMPARE(read->events.size(), std::size_t(max_events));
+        QCOMPARE(*read, f.desk.document());
+        QCOMPARE(read->envName, longest);
+        QCOMPARE(read->events.at(1).name, longest);
+
+        // One more is refused, and nothing changes.
+        QSignalSpy modified(&f.desk, &DeskModel::modified);
+        QCOMPARE(f.desk.add_timer(), TimerId(0));
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(f.desk.size(), max_events);
+        QCOMPARE(f.written(), written);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDeskModel)
