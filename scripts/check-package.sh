@@ -15,6 +15,8 @@ fail() {
 expected=(
     "./usr/bin/kelvo-timers"
     "./usr/share/applications/$id.desktop"
+    "./usr/share/dbus-1/interfaces/$id.Desk.xml"
+    "./usr/share/dbus-1/services/$id.service"
     "./usr/share/doc/kelvo-timers/changelog.Debian.gz"
     "./usr/share/doc/kelvo-timers/copyright"
     "./usr/share/icons/hicolor/scalable/apps/$id.svg"
