@@ -32,6 +32,7 @@ for prefix in /usr /opt/kelvo-timers; do
         "share/metainfo/$id.metainfo.xml"
         "share/icons/hicolor/scalable/apps/$id.svg"
         "share/man/man1/kelvo-timers.1.gz"
+        "share/man/de/man1/kelvo-timers.1.gz"
         "share/doc/kelvo-timers/copyright"
         "share/dbus-1/interfaces/$id.Desk.xml"
         "share/dbus-1/services/$id.service"
@@ -53,12 +54,14 @@ for prefix in /usr /opt/kelvo-timers; do
         file -b "$png" | grep -q "PNG image data, $size x $size," ||
             fail "$png is not a $size x $size PNG: $(file -b "$png")"
     done
-    gzip -t "$dest/share/man/man1/kelvo-timers.1.gz" || fail "the manual page is not gzip"
-    zcat "$dest/share/man/man1/kelvo-timers.1.gz" | head -n 1 | grep -qF "\"Kelvo Timers $KELVO_VERSION\"" ||
-        fail "the manual page's first line does not name version $KELVO_VERSION"
-    # The manual page formats without a warning.
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$dest/share/man/man1/kelvo-timers.1.gz" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+    for page in man1/kelvo-timers.1.gz de/man1/kelvo-timers.1.gz; do
+        gzip -t "$dest/share/man/$page" || fail "the manual page $page is not gzip"
+        zcat "$dest/share/man/$page" | head -n 1 | grep -qF "\"Kelvo Timers $KELVO_VERSION\"" ||
+            fail "the first line of the manual page $page does not name version $KELVO_VERSION"
+        # The manual page formats without a warning.
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$dest/share/man/$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man warns about the manual page $page: $warnings"
+    done
 
     # The bus starts the program installed under this prefix, by its own name.
     service=$dest/share/dbus-1/services/$id.service
@@ -71,12 +74,15 @@ for prefix in /usr /opt/kelvo-timers; do
     report=$(desktop-file-validate "$dest/share/applications/$id.desktop" 2>&1) ||
         fail "desktop-file-validate: $report"
     [ -z "$report" ] || fail "desktop-file-validate: $report"
+    for key in 'GenericName[de]' 'Comment[de]' 'Keywords[de]'; do
+        grep -qF "$key=" "$dest/share/applications/$id.desktop" || fail "the desktop entry lacks $key"
+    done
     metainfo=$dest/share/metainfo/$id.metainfo.xml
     # Clean means no error, warning or information; only the pedantic note
     # on the capital letter of the id, which the reverse-DNS name keeps.
     report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
     ! grep -E '^[IWE]:' <<<"$report" || fail "appstreamcli reports the above"
-    for element in '<summary>' '<description>' '<screenshot type="default">' \
+    for element in '<summary>' '<summary xml:lang="de">' '<p xml:lang="de">' '<description>' '<screenshot type="default">' \
         '<release version="'"$KELVO_VERSION"'"' '<content_rating type="oars-1.1"' \
         '<launchable type="desktop-id">'"$id"'.desktop<' '<project_license>GPL-3.0-or-later<'; do
         grep -qF "$element" "$metainfo" || fail "the AppStream data lack $element"

@@ -21,6 +21,7 @@ expected=(
     "./usr/share/doc/kelvo-timers/copyright"
     "./usr/share/icons/hicolor/scalable/apps/$id.svg"
     "./usr/share/man/man1/kelvo-timers.1.gz"
+    "./usr/share/man/de/man1/kelvo-timers.1.gz"
     "./usr/share/metainfo/$id.metainfo.xml"
 )
 for size in 16 22 24 32 48 64 128 256 512; do

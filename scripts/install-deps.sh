@@ -14,6 +14,8 @@ set -euo pipefail
 packages=(
     g++ make cmake pkg-config
     qt6-base-dev libgl-dev
+    qt6-tools-dev qt6-l10n-tools # lupdate and lrelease: the translations
+    qt6-translations-l10n # Qt's own dialogs and buttons in the user's language
     nlohmann-json3-dev
     libcanberra-dev # the alarm sound
     sound-theme-freedesktop # its alarm-clock-elapsed, for trying the sound by hand

@@ -10,20 +10,21 @@
 #include "main_window.h"
 #include "notifier.h"
 #include "places.h"
+#include "translations.h"
 #include "version.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
-#include <QSettings>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
-#include <QEvent>
 
 #include <cerrno>
 #include <cstring>
@@ -76,11 +77,6 @@ private:
 // the bus a QCoreApplication made before it).
 constexpr char startDeskVariable[] = "KELVO_TIMERS_START_DESK";
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
-
 // --list without a running desk: the kept desk as the next start would show it.
 int list_kept_desk(const CommandLine::Request &request)
 {
@@ -91,7 +87,7 @@ int list_kept_desk(const CommandLine::Request &request)
     const std::optional<timer_set_file::Document> document =
         timer_set_file::read_file(path, &reason);
     if (!document) {
-        print_error(tr("the kept desk %1 could not be read: %2")
+        print_error(QCoreApplication::translate("main", "the kept desk %1 could not be read: %2")
                         .arg(QDir::toNativeSeparators(path), reason));
         return 1;
     }
@@ -111,6 +107,7 @@ int list_kept_desk(const CommandLine::Request &request)
 int run_script(int argc, char *argv[], const CommandLine::Request &request, QByteArray *program)
 {
     QCoreApplication app(argc, argv);
+    const Translations translations;
     *program = QFile::encodeName(QCoreApplication::applicationFilePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (desk_client::running(bus))
@@ -143,12 +140,15 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
     QString host;
     QString application;
     if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
-        *warning = tr("Another Kelvo Timers (process %1) keeps the desk in %2. This one shows "
-                      "the kept desk but does not keep its changes.")
-                       .arg(pid)
-                       .arg(QDir::toNativeSeparators(folder));
+        *warning =
+            QCoreApplication::translate(
+                "main", "Another Kelvo Timers (process %1) keeps the desk in %2. This one shows "
+                        "the kept desk but does not keep its changes.")
+                .arg(pid)
+                .arg(QDir::toNativeSeparators(folder));
     else
-        *warning = tr("The lock %1 could not be made. The desk is not kept this time.")
+        *warning = QCoreApplication::translate(
+                       "main", "The lock %1 could not be made. The desk is not kept this time.")
                        .arg(QDir::toNativeSeparators(keptPath + QStringLiteral(".lock")));
     return nullptr;
 }
@@ -156,6 +156,7 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
 int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 {
     QApplication app(argc, argv);
+    const Translations translations;
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
 
@@ -190,8 +191,10 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         }
     }
     if (claim == DeskService::Claim::NoBus && lockedOut)
-        warnings.prepend(tr("There is no session bus (%1), so the desk that runs cannot be "
-                            "reached.")
+        warnings.prepend(QCoreApplication::translate(
+                             "main",
+                             "There is no session bus (%1), so the desk that runs cannot be "
+                             "reached.")
                              .arg(busError));
 
     Notifier notifier;
@@ -199,15 +202,16 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     Attention attention(&window, &notifier, &sound);
     DeskKeeper keeper(&window, keptPath);
     if (keeper.path.isEmpty() && !lockedOut)
-        print_error(tr("no folder to keep the desk in; it is not kept"));
+        print_error(
+            QCoreApplication::translate("main", "no folder to keep the desk in; it is not kept"));
 
     QString refusal;
     QString warning;
     if (lockedOut) {
         QString reason;
         if (!request.file.isEmpty() && !window.load_timers_from(request.file, &reason))
-            refusal =
-                tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(request.file), reason);
+            refusal = QCoreApplication::translate("main", "%1 was not opened: %2")
+                          .arg(QDir::toNativeSeparators(request.file), reason);
     } else {
         keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
     }
@@ -253,8 +257,9 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     if (!warnings.isEmpty()) {
         const QString text = warnings.join(QLatin1Char(' '));
         print_error(text);
-        QTimer::singleShot(0, &window,
-                           [&window, text] { window.warn(QStringLiteral("Kelvo Timers"), text); });
+        QTimer::singleShot(0, &window, [&window, text] {
+            window.warn(QCoreApplication::translate("main", "Kelvo Timers"), text);
+        });
     }
 
     quit_on_termination_signals();
@@ -267,7 +272,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         // without a display has stderr only.
         const QString platform = QGuiApplication::platformName();
         if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QMessageBox::warning(nullptr, QStringLiteral("Kelvo Timers"), lost);
+            QMessageBox::warning(nullptr, QCoreApplication::translate("main", "Kelvo Timers"),
+                                 lost);
     }
     // The desk is kept: the teardown that follows only frees memory, and is
     // quick at any size without the events no loop will deliver.
@@ -292,15 +298,21 @@ int main(int argc, char *argv[])
     CommandLine commandLine;
     QString error;
     const std::optional<CommandLine::Request> request = commandLine.parse(arguments, &error);
-    if (!request) {
-        print_error(error);
-        return 1;
-    }
-    if (request->help || request->version) {
+    if (!request || request->help || request->version) {
+        // The help and the reasons in the user's language: the options are
+        // described again, and the line read again, once a translation can be.
         QCoreApplication app(argc, argv);
-        if (request->help)
-            commandLine.parser.showHelp(0);
-        commandLine.parser.showVersion();
+        const Translations translations;
+        CommandLine translated;
+        const std::optional<CommandLine::Request> again = translated.parse(arguments, &error);
+        if (!again) {
+            print_error(error);
+            return 1;
+        }
+        if (again->help)
+            translated.parser.showHelp(0);
+        if (again->version)
+            translated.parser.showVersion();
     }
 
     if (request->scripted() && !qEnvironmentVariableIsSet(startDeskVariable)) {
@@ -311,7 +323,7 @@ int main(int argc, char *argv[])
         // No session bus: this process becomes the desk, with the request made.
         qputenv(startDeskVariable, "1");
         ::execv(program.constData(), allArguments.data());
-        print_error(tr("the desk could not be started: %1")
+        print_error(QCoreApplication::translate("main", "the desk could not be started: %1")
                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }

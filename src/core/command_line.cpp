@@ -6,49 +6,56 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
-
-} // namespace
-
 CommandLine::CommandLine()
-    : newDesk(QStringLiteral("new"), tr("Start with an empty desk.")),
+    : newDesk(QStringLiteral("new"),
+              QCoreApplication::translate("CommandLine", "Start with an empty desk.")),
       add(QStringLiteral("add"),
-          tr("Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the "
-             "clock time given with --at, and start it."),
+          QCoreApplication::translate(
+              "CommandLine",
+              "Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the "
+              "clock time given with --at, and start it."),
           QStringLiteral("NAME")),
-      at(QStringLiteral("at"), tr("With --add: count to this clock time (HH:MM or HH:MM:SS)."),
+      at(QStringLiteral("at"),
+         QCoreApplication::translate("CommandLine",
+                                     "With --add: count to this clock time (HH:MM or HH:MM:SS)."),
          QStringLiteral("TIME")),
-      stopped(QStringLiteral("stopped"), tr("With --add: add the timer without starting it.")),
-      startAll(QStringLiteral("start-all"), tr("Start every timer on the desk.")),
+      stopped(QStringLiteral("stopped"),
+              QCoreApplication::translate("CommandLine",
+                                          "With --add: add the timer without starting it.")),
+      startAll(QStringLiteral("start-all"),
+               QCoreApplication::translate("CommandLine", "Start every timer on the desk.")),
       list(QStringLiteral("list"),
-           tr("Print the desk's timers, one a line: id, name, mode, state and seconds left "
-              "(below zero: over), separated by tabs.")),
-      json(QStringLiteral("json"), tr("With --list: print the timers as JSON.")),
-      helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
-                 tr("Displays help on commandline options.")),
+           QCoreApplication::translate(
+               "CommandLine",
+               "Print the desk's timers, one a line: id, name, mode, state and seconds left "
+               "(below zero: over), separated by tabs.")),
+      json(QStringLiteral("json"),
+           QCoreApplication::translate("CommandLine", "With --list: print the timers as JSON.")),
+      helpOption(
+          QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+          QCoreApplication::translate("CommandLine", "Displays help on commandline options.")),
       versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                    tr("Displays version information."))
+                    QCoreApplication::translate("CommandLine", "Displays version information."))
 {
-    parser.setApplicationDescription(
-        tr("A desk of countdown timers. The desk is kept between runs; one desk runs per "
-           "session, and a second start hands its request to it."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "A desk of countdown timers. The desk is kept between runs; one desk runs per "
+        "session, and a second start hands its request to it."));
     // Qt's own options are single-dash words ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     for (const QCommandLineOption &o : {newDesk, add, at, stopped, startAll, list, json})
         parser.addOption(o);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 tr("A timer set file to open instead of the kept desk."),
-                                 QStringLiteral("[FILE]"));
-    parser.addPositionalArgument(QStringLiteral("DURATION"),
-                                 tr("With --add: how long the timer counts."),
-                                 QStringLiteral("[DURATION]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("CommandLine",
+                                    "A timer set file to open instead of the kept desk."),
+        QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("DURATION"),
+        QCoreApplication::translate("CommandLine", "With --add: how long the timer counts."),
+        QStringLiteral("[DURATION]"));
 
     // What QGuiApplication and QApplication read for themselves.
     for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin",
@@ -90,30 +97,36 @@ std::optional<CommandLine::Request> CommandLine::parse(const QStringList &argume
     r.start = !parser.isSet(stopped);
 
     if (parser.values(add).size() > 1)
-        return refuse(tr("give --add once"));
+        return refuse(QCoreApplication::translate("CommandLine", "give --add once"));
     if (!r.add && (parser.isSet(at) || parser.isSet(stopped)))
-        return refuse(tr("--at and --stopped go with --add"));
+        return refuse(
+            QCoreApplication::translate("CommandLine", "--at and --stopped go with --add"));
     if (r.json && !r.list)
-        return refuse(tr("--json goes with --list"));
+        return refuse(QCoreApplication::translate("CommandLine", "--json goes with --list"));
     if (r.list && (r.add || r.startAll || r.fresh || !positional.isEmpty()))
-        return refuse(tr("--list goes alone (or with --json)"));
+        return refuse(
+            QCoreApplication::translate("CommandLine", "--list goes alone (or with --json)"));
     if (r.add) {
         r.name = parser.value(add);
         if (r.name.size() > timer_set_file::max_text_length)
-            return refuse(tr("the name has %1 characters, more than the %2 a timer takes")
-                              .arg(r.name.size())
-                              .arg(timer_set_file::max_text_length));
+            return refuse(
+                QCoreApplication::translate(
+                    "CommandLine", "the name has %1 characters, more than the %2 a timer takes")
+                    .arg(r.name.size())
+                    .arg(timer_set_file::max_text_length));
         QString reason;
         std::optional<std::int64_t> seconds;
         if (parser.isSet(at)) {
             r.clockTime = true;
             if (!positional.isEmpty())
-                return refuse(tr("give --add NAME either a DURATION or --at TIME, not both"));
+                return refuse(QCoreApplication::translate(
+                    "CommandLine", "give --add NAME either a DURATION or --at TIME, not both"));
             seconds = desk_requests::parse_clock_time(parser.value(at), &reason);
         } else {
             if (positional.size() != 1)
-                return refuse(tr("--add NAME needs one DURATION (90s, 4m, 1h30m, 01:30:00) or "
-                                 "--at TIME"));
+                return refuse(QCoreApplication::translate(
+                    "CommandLine", "--add NAME needs one DURATION (90s, 4m, 1h30m, 01:30:00) or "
+                                   "--at TIME"));
             seconds = desk_requests::parse_duration(positional.takeFirst(), &reason);
         }
         if (!seconds)
@@ -121,10 +134,11 @@ std::optional<CommandLine::Request> CommandLine::parse(const QStringList &argume
         r.seconds = *seconds;
     }
     if (positional.size() > 1)
-        return refuse(tr("give one FILE"));
+        return refuse(QCoreApplication::translate("CommandLine", "give one FILE"));
     if (!positional.isEmpty() && (r.fresh || r.add || r.startAll))
-        return refuse(
-            tr("give a FILE alone, or --new, --add or --start-all, not a FILE with them"));
+        return refuse(QCoreApplication::translate(
+            "CommandLine",
+            "give a FILE alone, or --new, --add or --start-all, not a FILE with them"));
     r.file = positional.value(0);
     return r;
 }

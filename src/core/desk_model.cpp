@@ -10,16 +10,11 @@
 
 namespace {
 
-QString tr(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("DeskModel", text, nullptr, n);
-}
-
 // The name a message gives a timer: its own, or "Timer" when it has none.
 QString shown_name(const Timer &timer)
 {
     const QString name = timer.name.trimmed();
-    return name.isEmpty() ? tr("Timer") : name;
+    return name.isEmpty() ? QCoreApplication::translate("DeskModel", "Timer") : name;
 }
 
 } // namespace
@@ -286,8 +281,8 @@ bool DeskModel::start(TimerId id, LocalDateTime now, std::optional<Instant> now_
         return false;
     DeskChange change;
     change.loses = list[index].running;
-    change.text = (list[index].running ? tr("%1 restarted") : tr("%1 started"))
-                      .arg(shown_name(list[index]));
+    change.text =
+        (list[index].running ? tr("%1 restarted") : tr("%1 started")).arg(shown_name(list[index]));
     replace_timer(index, started(list[index], now, now_instant), change);
     record(std::move(change));
     return true;
@@ -306,10 +301,11 @@ int DeskModel::start_all(LocalDateTime now, std::optional<Instant> now_instant)
     const int count = int(list.size());
     change.loses = restarted > 0;
     if (count == 1)
-        change.text = (restarted ? tr("%1 restarted") : tr("%1 started"))
-                          .arg(shown_name(list.constFirst()));
+        change.text =
+            (restarted ? tr("%1 restarted") : tr("%1 started")).arg(shown_name(list.constFirst()));
     else
-        change.text = restarted ? tr("%n timers restarted", nullptr, count) : tr("%n timers started", nullptr, count);
+        change.text = restarted ? tr("%n timers restarted", nullptr, count)
+                                : tr("%n timers started", nullptr, count);
     record(std::move(change));
     return count;
 }
@@ -327,9 +323,9 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now,
     change.loses = after.running;
     if (after.running)
         after = started(after, now, now_instant);
-    change.text = (mode == TimerMode::Duration ? tr("%1 counts a duration")
-                                               : tr("%1 counts to a clock time"))
-                      .arg(shown_name(after));
+    change.text =
+        (mode == TimerMode::Duration ? tr("%1 counts a duration") : tr("%1 counts to a clock time"))
+            .arg(shown_name(after));
     replace_timer(index, after, change);
     record(std::move(change));
     return true;

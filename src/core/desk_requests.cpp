@@ -14,11 +14,6 @@ namespace desk_requests {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("desk_requests", text);
-}
-
 template <typename T> std::optional<T> refuse(QString *error, const QString &reason)
 {
     if (error)
@@ -54,7 +49,8 @@ std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerM
 {
     if (name.size() > timer_set_file::max_text_length) {
         refuse(refusal, Fault::InvalidName,
-               tr("the name has %1 characters, more than the %2 a timer takes")
+               QCoreApplication::translate(
+                   "desk_requests", "the name has %1 characters, more than the %2 a timer takes")
                    .arg(name.size())
                    .arg(timer_set_file::max_text_length));
         return std::nullopt;
@@ -115,11 +111,16 @@ std::optional<std::int64_t> parse_duration(const QString &text, QString *error)
                   m.captured(3).toLongLong();
     } else {
         return refuse<std::int64_t>(
-            error, tr("\"%1\" is not a duration: give it as 90s, 4m, 1h30m or 01:30:00").arg(text));
+            error,
+            QCoreApplication::translate(
+                "desk_requests", "\"%1\" is not a duration: give it as 90s, 4m, 1h30m or 01:30:00")
+                .arg(text));
     }
     if (seconds > max_seconds)
         return refuse<std::int64_t>(
-            error, tr("\"%1\" is longer than the 23:59:59 a timer holds").arg(text));
+            error, QCoreApplication::translate("desk_requests",
+                                               "\"%1\" is longer than the 23:59:59 a timer holds")
+                       .arg(text));
     return seconds;
 }
 
@@ -130,8 +131,10 @@ std::optional<std::int64_t> parse_clock_time(const QString &text, QString *error
     const QRegularExpressionMatch m = clock.match(text);
     if (!m.hasMatch())
         return refuse<std::int64_t>(
-            error, tr("\"%1\" is not a time of day: give it as HH:MM or HH:MM:SS, from 00:00 to "
-                      "23:59:59")
+            error, QCoreApplication::translate(
+                       "desk_requests",
+                       "\"%1\" is not a time of day: give it as HH:MM or HH:MM:SS, from 00:00 to "
+                       "23:59:59")
                        .arg(text));
     return m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60 +
            m.captured(3).toLongLong();
@@ -142,7 +145,9 @@ std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, b
 {
     if (seconds < 0 || seconds > max_seconds) {
         refuse(refusal, Fault::InvalidDuration,
-               tr("a duration of %1 seconds is outside 0 to 86399 (23:59:59)").arg(seconds));
+               QCoreApplication::translate(
+                   "desk_requests", "a duration of %1 seconds is outside 0 to 86399 (23:59:59)")
+                   .arg(seconds));
         return std::nullopt;
     }
     return new_timer(name, seconds, TimerMode::Duration, start, now, refusal);
@@ -153,7 +158,9 @@ std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, 
 {
     if (secondOfDay < 0 || secondOfDay > max_seconds) {
         refuse(refusal, Fault::InvalidTime,
-               tr("%1 seconds after midnight is not a time of day").arg(secondOfDay));
+               QCoreApplication::translate("desk_requests",
+                                           "%1 seconds after midnight is not a time of day")
+                   .arg(secondOfDay));
         return std::nullopt;
     }
     return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal);
@@ -163,7 +170,9 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
 {
     if (desk.full()) {
         refuse(refusal, Fault::DeskFull,
-               tr("the desk holds %1 timers, as many as it takes").arg(desk.size()));
+               QCoreApplication::translate("desk_requests",
+                                           "the desk holds %1 timers, as many as it takes")
+                   .arg(desk.size()));
         return 0;
     }
     Timer t = timer;
@@ -175,16 +184,20 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
 bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(refusal, Fault::UnknownTimer,
-                      tr("no timer on the desk has the id %1").arg(id));
+        return refuse(
+            refusal, Fault::UnknownTimer,
+            QCoreApplication::translate("desk_requests", "no timer on the desk has the id %1")
+                .arg(id));
     return desk.start(id, now);
 }
 
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(refusal, Fault::UnknownTimer,
-                      tr("no timer on the desk has the id %1").arg(id));
+        return refuse(
+            refusal, Fault::UnknownTimer,
+            QCoreApplication::translate("desk_requests", "no timer on the desk has the id %1")
+                .arg(id));
     return desk.remove_timer(id);
 }
 

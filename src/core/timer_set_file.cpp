@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -31,11 +31,6 @@ namespace {
 // with a few hundred thousand keys take minutes to parse.
 using parsed_json = nlohmann::json;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TimerSetFile", text);
-}
-
 // Thrown inside read() by the checks below; read() turns it into a refusal
 // with its reason, so a file is either taken whole or not at all.
 struct Refused {
@@ -50,7 +45,7 @@ struct TooLarge {
 // Where a record's problem lies: "timer 3: ".
 QString timer_prefix(std::size_t index)
 {
-    return tr("timer %1: ").arg(index + 1);
+    return QCoreApplication::translate("timer_set_file", "timer %1: ").arg(index + 1);
 }
 
 // JSON text as it is: unlike QString::fromUtf8, a leading U+FEFF is a
@@ -76,10 +71,12 @@ QString text_or(const parsed_json &object, const char *key, const QString &fallb
     if (!value)
         return fallback;
     if (!value->is_string())
-        throw Refused{where + tr("\"%1\" must be a text").arg(QLatin1String(key))};
+        throw Refused{where + QCoreApplication::translate("timer_set_file", "\"%1\" must be a text")
+                                  .arg(QLatin1String(key))};
     QString text = text_of(value->get_ref<const std::string &>());
     if (text.size() > max_text_length)
-        throw Refused{where + tr("\"%1\" is longer than %2 characters")
+        throw Refused{where + QCoreApplication::translate("timer_set_file",
+                                                          "\"%1\" is longer than %2 characters")
                                   .arg(QLatin1String(key))
                                   .arg(max_text_length)};
     return text;
@@ -91,7 +88,8 @@ bool boolean_or(const parsed_json &object, const char *key, bool fallback)
     if (!value)
         return fallback;
     if (!value->is_boolean())
-        throw Refused{tr("\"%1\" must be true or false").arg(QLatin1String(key))};
+        throw Refused{QCoreApplication::translate("timer_set_file", "\"%1\" must be true or false")
+                          .arg(QLatin1String(key))};
     return value->get<bool>();
 }
 
@@ -103,10 +101,11 @@ int delay_or(const parsed_json &object, const char *key, int fallback)
         return fallback;
     constexpr int lowest = 0;
     constexpr int highest = 120;
-    const Refused refused{tr("\"%1\" must be a whole number from %2 to %3")
-                              .arg(QLatin1String(key))
-                              .arg(lowest)
-                              .arg(highest)};
+    const Refused refused{
+        QCoreApplication::translate("timer_set_file", "\"%1\" must be a whole number from %2 to %3")
+            .arg(QLatin1String(key))
+            .arg(lowest)
+            .arg(highest)};
     if (value->is_number_unsigned()) {
         const auto n = value->get<std::uint64_t>();
         if (n > std::uint64_t(highest))
@@ -151,7 +150,9 @@ std::optional<LocalDateTime> target_of(const parsed_json &record, const QString 
     } else if (value->is_number_float()) {
         target = local_clock::from_epoch_ms(value->get<double>());
     } else {
-        throw Refused{where + tr("\"target\" must be a number of milliseconds or null")};
+        throw Refused{where +
+                      QCoreApplication::translate(
+                          "timer_set_file", "\"target\" must be a number of milliseconds or null")};
     }
     if (whole) {
         target = local_clock::from_epoch_ms(*whole);
@@ -159,7 +160,8 @@ std::optional<LocalDateTime> target_of(const parsed_json &record, const QString 
             *instant = Instant{std::chrono::milliseconds{*whole}};
     }
     if (!target)
-        throw Refused{where + tr("\"target\" lies outside the years 1 to 9999")};
+        throw Refused{where + QCoreApplication::translate(
+                                  "timer_set_file", "\"target\" lies outside the years 1 to 9999")};
     return target;
 }
 
@@ -200,7 +202,8 @@ EventRecord event_of(const parsed_json &record, std::size_t index)
 {
     const QString where = timer_prefix(index);
     if (!record.is_object())
-        throw Refused{where + tr("each timer must be a JSON object")};
+        throw Refused{where + QCoreApplication::translate("timer_set_file",
+                                                          "each timer must be a JSON object")};
     EventRecord event;
     event.name = text_or(record, "name", QString(), where);
     int hour = 0;
@@ -213,8 +216,7 @@ EventRecord event_of(const parsed_json &record, std::size_t index)
     // open stopped in mode "target": a value of the wrong kind is not worth
     // refusing a desk for.
     if (const parsed_json *mode = member(record, "mode");
-        mode && mode->is_string() &&
-        (*mode == "target" || *mode == "duration"))
+        mode && mode->is_string() && (*mode == "target" || *mode == "duration"))
         event.mode = text_of(mode->get_ref<const std::string &>());
     if (const parsed_json *running = member(record, "running"); running && running->is_boolean())
         event.running = running->get<bool>();
@@ -242,7 +244,8 @@ DeskSettings settings_of(const parsed_json &document)
     if (!object)
         return settings;
     if (!object->is_object())
-        throw Refused{tr("\"settings\" must be a JSON object")};
+        throw Refused{
+            QCoreApplication::translate("timer_set_file", "\"settings\" must be a JSON object")};
     settings.show_clock = boolean_or(*object, "showClock", settings.show_clock);
     settings.sort_urgent = boolean_or(*object, "sortUrgentFirst", settings.sort_urgent);
     settings.vibration = boolean_or(*object, "vibration", settings.vibration);
@@ -336,11 +339,15 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
     // byte for the end of its input, so "{...}\0junk" would pass. Neither may
     // appear in a JSON text (a NUL inside a string must be escaped).
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return refuse(tr("the file begins with a byte-order mark, which a JSON text may not"));
+        return refuse(QCoreApplication::translate(
+            "timer_set_file", "the file begins with a byte-order mark, which a JSON text may not"));
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-        return refuse(tr("byte %1 is a NUL byte, which a JSON text may not hold").arg(nul + 1));
+        return refuse(QCoreApplication::translate(
+                          "timer_set_file", "byte %1 is a NUL byte, which a JSON text may not hold")
+                          .arg(nul + 1));
     if (bytes.size() > max_file_size)
-        return refuse(tr("the file is larger than %1").arg(size_text(max_file_size)));
+        return refuse(QCoreApplication::translate("timer_set_file", "the file is larger than %1")
+                          .arg(size_text(max_file_size)));
 
     // Counts what the parser builds and stops it as soon as the file holds
     // more values, or more timers, than the reader takes: a file of a few
@@ -359,10 +366,14 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
         if (event == event_t::object_end || event == event_t::array_end)
             return true;
         if (++values > max_values)
-            throw TooLarge{tr("the file holds more than %1 JSON values").arg(max_values)};
+            throw TooLarge{QCoreApplication::translate("timer_set_file",
+                                                       "the file holds more than %1 JSON values")
+                               .arg(max_values)};
         if (depth == 2 && inEvents && ++timers > max_events)
-            throw TooLarge{
-                tr("the file holds more than %1 timers, more than a desk can show").arg(max_events)};
+            throw TooLarge{QCoreApplication::translate(
+                               "timer_set_file",
+                               "the file holds more than %1 timers, more than a desk can show")
+                               .arg(max_events)};
         return true;
     };
 
@@ -384,23 +395,29 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
         return refuse(e.reason);
     } catch (const std::bad_alloc &) {
         // A file too big for memory is refused like any other unreadable file.
-        return refuse(tr("the file is too large to read into memory"));
+        return refuse(QCoreApplication::translate("timer_set_file",
+                                                  "the file is too large to read into memory"));
     }
     if (!document.is_object())
-        return refuse(tr("not a timer set file: the document is not a JSON object"));
+        return refuse(QCoreApplication::translate(
+            "timer_set_file", "not a timer set file: the document is not a JSON object"));
 
     const parsed_json *fileVersion = member(document, "version");
     if (!fileVersion)
-        return refuse(tr("not a timer set file: \"version\" is missing"));
+        return refuse(QCoreApplication::translate("timer_set_file",
+                                                  "not a timer set file: \"version\" is missing"));
     if (!fileVersion->is_string() || fileVersion->get_ref<const std::string &>() != version)
-        return refuse(tr("\"version\" must be the text \"%1\"").arg(QLatin1String(version)));
+        return refuse(
+            QCoreApplication::translate("timer_set_file", "\"version\" must be the text \"%1\"")
+                .arg(QLatin1String(version)));
 
     try {
         Document result;
         result.envName = text_or(document, "envName", QString());
         if (const parsed_json *events = member(document, "events")) {
             if (!events->is_array())
-                throw Refused{tr("\"events\" must be an array")};
+                throw Refused{
+                    QCoreApplication::translate("timer_set_file", "\"events\" must be an array")};
             result.events.reserve(events->size());
             std::unordered_set<std::uint64_t> ids;
             for (const parsed_json &record : *events) {
@@ -429,8 +446,8 @@ std::optional<Document> read_file(const QString &path, QString *error)
     // Opened without blocking, so a FIFO is refused instead of waiting for a
     // writer, and checked through the open file, so what is read is what was
     // checked.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(qt_error_string(errno));
     struct FdCloser {
@@ -441,12 +458,14 @@ std::optional<Document> read_file(const QString &path, QString *error)
     if (::fstat(fd, &info) != 0)
         return refuse(qt_error_string(errno));
     if (S_ISDIR(info.st_mode))
-        return refuse(tr("it is a folder, not a file"));
+        return refuse(QCoreApplication::translate("timer_set_file", "it is a folder, not a file"));
     if (!S_ISREG(info.st_mode))
-        return refuse(tr("it is not a regular file (a pipe, a device or a socket)"));
+        return refuse(QCoreApplication::translate(
+            "timer_set_file", "it is not a regular file (a pipe, a device or a socket)"));
     if (info.st_size > max_file_size)
-        return refuse(tr("the file is larger than %1 (it has %2)")
-                          .arg(size_text(max_file_size), size_text(info.st_size)));
+        return refuse(
+            QCoreApplication::translate("timer_set_file", "the file is larger than %1 (it has %2)")
+                .arg(size_text(max_file_size), size_text(info.st_size)));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return refuse(file.errorString());
@@ -455,14 +474,15 @@ std::optional<Document> read_file(const QString &path, QString *error)
     if (!file.open(QIODevice::ReadOnly))
         return refuse(file.errorString());
     if (!QFileInfo(path).isFile())
-        return refuse(tr("it is not a regular file"));
+        return refuse(QCoreApplication::translate("timer_set_file", "it is not a regular file"));
 #endif
     // One byte past the limit tells a file that grew since it was checked.
     bytes = file.read(max_file_size + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
     if (bytes.size() > max_file_size)
-        return refuse(tr("the file is larger than %1").arg(size_text(max_file_size)));
+        return refuse(QCoreApplication::translate("timer_set_file", "the file is larger than %1")
+                          .arg(size_text(max_file_size)));
     return read(bytes, error);
 }
 
@@ -479,8 +499,10 @@ std::optional<json> event_json(const EventRecord &record, std::uint64_t id, QStr
                      .count();
         if (!ms) {
             if (error)
-                *error = tr("the target of the timer \"%1\" lies outside the years a timer set "
-                            "file can hold")
+                *error = QCoreApplication::translate(
+                             "timer_set_file",
+                             "the target of the timer \"%1\" lies outside the years a timer set "
+                             "file can hold")
                              .arg(record.name);
             return std::nullopt;
         }
@@ -549,8 +571,11 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
     // QFileInfo follows links, so a link to a regular file is saved through.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return fail(info.isDir() ? tr("it is a folder, not a file")
-                                 : tr("it is not a regular file (a pipe, a device or a socket)"));
+        return fail(
+            info.isDir()
+                ? QCoreApplication::translate("timer_set_file", "it is a folder, not a file")
+                : QCoreApplication::translate(
+                      "timer_set_file", "it is not a regular file (a pipe, a device or a socket)"));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

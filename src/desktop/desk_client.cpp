@@ -18,11 +18,6 @@ namespace desk_client {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
-
 // A reply's error as the user reads it: the desk's reason, else the bus's.
 template <typename Reply> bool failed(Reply &reply)
 {
@@ -58,7 +53,8 @@ int hand_over(const QDBusConnection &bus, const CommandLine::Request &request, b
     DeskProxy desk(QString::fromLatin1(DeskService::service),
                    QString::fromLatin1(DeskService::path), bus);
     if (request.fresh) {
-        print_error(tr("a desk is running already; --new only starts a desk"));
+        print_error(QCoreApplication::translate(
+            "desk_client", "a desk is running already; --new only starts a desk"));
         return 1;
     }
     if (activate) {
@@ -116,7 +112,8 @@ bool start_desk(const QDBusConnection &bus, QString *error)
     desk.setStandardErrorFile(QProcess::nullDevice());
     if (!desk.startDetached()) {
         if (error)
-            *error = tr("the desk could not be started: %1").arg(desk.errorString());
+            *error = QCoreApplication::translate("desk_client", "the desk could not be started: %1")
+                         .arg(desk.errorString());
         return false;
     }
     if (!running(bus))
@@ -124,7 +121,8 @@ bool start_desk(const QDBusConnection &bus, QString *error)
     if (running(bus))
         return true;
     if (error)
-        *error = tr("the desk that was started did not come on the session bus");
+        *error = QCoreApplication::translate(
+            "desk_client", "the desk that was started did not come on the session bus");
     return false;
 }
 
