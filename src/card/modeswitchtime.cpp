@@ -93,15 +93,15 @@ void ModeSwitchTime::paintEvent(QPaintEvent *)
 
     p.setPen(QColor(QStringLiteral("#008cff")));
     p.setFont(QFont(QStringLiteral("Arial"), 8));
-    const QString letters = QStringLiteral("MODE");
+    const QString letters = tr("MODE");
     for (int i = 0; i < letters.size(); ++i)
         p.drawText(QRect(4, 8 + 10 * i, 12, 10), Qt::AlignCenter, letters.mid(i, 1));
 
     p.setFont(QFont(QStringLiteral("Arial"), 6));
     p.setPen(duration ? red : QColor(Qt::white));
-    p.drawText(QRect(18, 2, w - 20, 18), Qt::AlignCenter, QStringLiteral("Duration"));
+    p.drawText(QRect(18, 2, w - 20, 18), Qt::AlignCenter, tr("Duration"));
     p.setPen(duration ? QColor(Qt::white) : red);
-    p.drawText(QRect(18, h - 20, w - 20, 18), Qt::AlignCenter, QStringLiteral("Target"));
+    p.drawText(QRect(18, h - 20, w - 20, 18), Qt::AlignCenter, tr("Target"));
 
     const int railX = 43;
     const int railTop = 20;

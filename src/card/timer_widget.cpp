@@ -479,7 +479,7 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     setProperty("fresh", true);
     borderColor = initialBorder;
 
-    name = new QLineEdit(QStringLiteral("New event"), this);
+    name = new QLineEdit(QCoreApplication::translate("DeskModel", "New event"), this);
     name->setObjectName(QStringLiteral("name"));
     name->setFixedHeight(26);
     name->setAccessibleName(tr("Timer name"));
@@ -799,10 +799,9 @@ void TimerWidget::make_actions()
         action->setShortcuts(keys);
         // Only the card that holds the focus takes the keys.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setToolTip(keys.isEmpty()
-                               ? tip
-                               : QStringLiteral("%1 (%2)").arg(
-                                     tip, keys.constFirst().toString(QKeySequence::NativeText)));
+        action->setToolTip(keys.isEmpty() ? tip
+                                          : tr("%1 (%2)").arg(tip, keys.constFirst().toString(
+                                                                       QKeySequence::NativeText)));
         addAction(action);
         return action;
     };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "countdown.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using namespace std::chrono;
@@ -142,7 +144,7 @@ State running_state(const Countdown &c, State s, std::int64_t left)
     s.urgency = Urgency::Overtime;
     s.hide_mode_switch = true;
     s.overtime = -left;
-    s.text = QStringLiteral("+%1 OVERTIME").arg(s.overtime);
+    s.text = QCoreApplication::translate("countdown", "+%1 OVERTIME").arg(s.overtime);
     if (c.auto_delete && c.auto_delete_delay - s.overtime <= 1) {
         s.blink_state = !c.blink_state;
         s.blink = s.blink_state ? Blink::Lit : Blink::Dark;

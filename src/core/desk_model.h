@@ -7,6 +7,7 @@
 #include "timer_set_file.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ TimerMode mode_from_name(const QString &name);
 // One timer as a value: what its card shows and what its countdown counts.
 struct Timer {
     TimerId id = 0;
-    QString name = QStringLiteral("New event");
+    QString name = QCoreApplication::translate("DeskModel", "New event");
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -197,6 +198,6 @@ private:
     QList<Timer> list;
     QList<TimerId> screen;
     DeskSettings deskSettings;
-    QString projectName = QStringLiteral("PROJECT NAME");
+    QString projectName = QCoreApplication::translate("DeskModel", "PROJECT NAME");
     TimerId lastId = 0;
 };

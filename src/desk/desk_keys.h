@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -75,7 +76,8 @@ inline QKeySequence undo_delete()
 // "Save the timers (Ctrl+S)": a tooltip that names its key as the platform writes it.
 inline QString with_key(const QString &text, const QKeySequence &key)
 {
-    return QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText));
+    return QCoreApplication::translate("desk_keys", "%1 (%2)")
+        .arg(text, key.toString(QKeySequence::NativeText));
 }
 
 } // namespace desk_keys

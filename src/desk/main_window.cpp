@@ -118,7 +118,7 @@ void DrawerHandle::paintEvent(QPaintEvent *)
 MainWindow::MainWindow() : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Kelvo Timers"));
+    setWindowTitle(tr("Kelvo Timers"));
     resize(900, 600);
 
     lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -173,7 +173,7 @@ QLineEdit[clockShown="false"]:focus {
     clockBlock->addWidget(clock);
     clockBlock->addWidget(projectName);
 
-    addButton = new QPushButton(QStringLiteral("+ Timer"), this);
+    addButton = new QPushButton(tr("+ Timer"), this);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setStyleSheet(desk_look::buttons());
 
@@ -375,8 +375,8 @@ void MainWindow::add_timer()
     // A desk of more timers would be written as a file that no reader takes
     // back. Not modal: the desk goes on counting and stays usable.
     if (!fullNotice) {
-        fullNotice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kelvo Timers"),
-                                     QString(), QMessageBox::Ok, this);
+        fullNotice = new QMessageBox(QMessageBox::Warning, tr("Kelvo Timers"), QString(),
+                                     QMessageBox::Ok, this);
         fullNotice->setObjectName(QStringLiteral("fullNotice"));
         fullNotice->setStyleSheet(desk_look::buttons());
         fullNotice->setWindowModality(Qt::NonModal);
@@ -607,10 +607,6 @@ void MainWindow::_auto_delete_delay_changed(int seconds)
     change_settings([seconds](DeskSettings &s) { s.auto_delete_delay = seconds; });
 }
 
-namespace {
-const QString fileFilter = QStringLiteral("Kelvo-Timers JSON (*.json)");
-}
-
 void MainWindow::warn(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
@@ -622,7 +618,7 @@ void MainWindow::save_timers()
 {
     // A name without a suffix gets ".json", or the open dialog's filter would
     // hide the file.
-    QFileDialog dialog(this, QStringLiteral("Save Kelvo-Timers"), lastFolder, fileFilter);
+    QFileDialog dialog(this, tr("Save Kelvo-Timers"), lastFolder, tr("Kelvo-Timers JSON (*.json)"));
     dialog.setStyleSheet(desk_look::buttons());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
@@ -634,8 +630,8 @@ void MainWindow::save_timers()
     lastFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!save_timers_to(path, &error))
-        warn(QStringLiteral("Save Kelvo-Timers"), tr("The timers could not be saved to %1:\n%2")
-                                                      .arg(QDir::toNativeSeparators(path), error));
+        warn(tr("Save Kelvo-Timers"), tr("The timers could not be saved to %1:\n%2")
+                                          .arg(QDir::toNativeSeparators(path), error));
 }
 
 bool MainWindow::save_timers_to(const QString &path, QString *error)
@@ -651,7 +647,7 @@ std::optional<QByteArray> MainWindow::timers_document(QString *error) const
 
 void MainWindow::load_timers()
 {
-    QFileDialog dialog(this, QStringLiteral("Open Kelvo-Timers"), lastFolder, fileFilter);
+    QFileDialog dialog(this, tr("Open Kelvo-Timers"), lastFolder, tr("Kelvo-Timers JSON (*.json)"));
     dialog.setStyleSheet(desk_look::buttons());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -663,8 +659,8 @@ void MainWindow::load_timers()
     lastFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!load_timers_from(path, &error))
-        warn(QStringLiteral("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")
-                                                      .arg(QDir::toNativeSeparators(path), error));
+        warn(tr("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")
+                                          .arg(QDir::toNativeSeparators(path), error));
 }
 
 bool MainWindow::load_timers_from(const QString &path, QString *error)

@@ -100,8 +100,8 @@ void Notifier::send(const QObject *key, const std::shared_ptr<Shown> &entry)
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
 
     QDBusMessage call = call_to(service, QStringLiteral("Notify"));
-    call << QStringLiteral("Kelvo Timers") << uint(0) << QString::fromLatin1(kelvo_app_id)
-         << entry->summary << entry->body << actions << hints << int(-1);
+    call << tr("Kelvo Timers") << uint(0) << QString::fromLatin1(kelvo_app_id) << entry->summary
+         << entry->body << actions << hints << int(-1);
 
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
