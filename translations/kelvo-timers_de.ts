@@ -5,478 +5,522 @@
     <name>AlarmSound</name>
     <message>
         <source>Kelvo Timers: the alarm sound cannot be played (%1); timers that run out ring silently.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvo Timers: Der Weckton kann nicht abgespielt werden (%1); ablaufende Timer klingeln nicht.</translation>
     </message>
 </context>
 <context>
     <name>Attention</name>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Time is up after %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Zeit ist um, nach %1.</translation>
     </message>
     <message>
         <source>Time is up: it is %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Zeit ist um: Es ist %1.</translation>
     </message>
     <message>
         <source>Time is up.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Zeit ist um.</translation>
     </message>
     <message>
         <source>Kelvo Timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvo Timers</translation>
     </message>
     <message>
         <source>+%1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>+%1 s</translation>
     </message>
     <message>
         <source>%1 · %2 – Kelvo Timers</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 · %2 – Kelvo Timers</translation>
     </message>
 </context>
 <context>
     <name>CanberraPlayer</name>
     <message>
         <source>A timer ran out</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Timer ist abgelaufen</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Start with an empty desk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit einem leeren Tisch beginnen.</translation>
     </message>
     <message>
         <source>Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the clock time given with --at, and start it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Timer namens NAME hinzufügen, der DURATION (90s, 4m, 1h30m, 01:30:00) oder bis zu der mit --at angegebenen Uhrzeit zählt, und ihn starten.</translation>
     </message>
     <message>
         <source>With --add: count to this clock time (HH:MM or HH:MM:SS).</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit --add: bis zu dieser Uhrzeit zählen (HH:MM oder HH:MM:SS).</translation>
     </message>
     <message>
         <source>With --add: add the timer without starting it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit --add: den Timer hinzufügen, ohne ihn zu starten.</translation>
     </message>
     <message>
         <source>Start every timer on the desk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Jeden Timer des Tisches starten.</translation>
     </message>
     <message>
         <source>Print the desk&apos;s timers, one a line: id, name, mode, state and seconds left (below zero: over), separated by tabs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Timer des Tisches ausgeben, einen je Zeile: Kennung, Name, Modus, Zustand und verbleibende Sekunden (unter null: überzogen), durch Tabulatoren getrennt.</translation>
     </message>
     <message>
         <source>With --list: print the timers as JSON.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit --list: die Timer als JSON ausgeben.</translation>
     </message>
     <message>
         <source>Displays help on commandline options.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Hilfe zu den Befehlszeilenoptionen an.</translation>
     </message>
     <message>
         <source>Displays version information.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Versionsinformationen an.</translation>
     </message>
     <message>
         <source>A desk of countdown timers. The desk is kept between runs; one desk runs per session, and a second start hands its request to it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Tisch voller Countdown-Timer. Der Tisch bleibt zwischen zwei Starts erhalten; je Sitzung läuft ein Tisch, und ein zweiter Start übergibt ihm seine Anfrage.</translation>
     </message>
     <message>
         <source>A timer set file to open instead of the kept desk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Timer-Datei, die statt des aufbewahrten Tisches geöffnet wird.</translation>
     </message>
     <message>
         <source>With --add: how long the timer counts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit --add: wie lange der Timer zählt.</translation>
     </message>
     <message>
         <source>give --add once</source>
-        <translation type="unfinished"></translation>
+        <translation>--add nur einmal angeben</translation>
     </message>
     <message>
         <source>--at and --stopped go with --add</source>
-        <translation type="unfinished"></translation>
+        <translation>--at und --stopped gehören zu --add</translation>
     </message>
     <message>
         <source>--json goes with --list</source>
-        <translation type="unfinished"></translation>
+        <translation>--json gehört zu --list</translation>
     </message>
     <message>
         <source>--list goes alone (or with --json)</source>
-        <translation type="unfinished"></translation>
+        <translation>--list steht allein (oder mit --json)</translation>
     </message>
     <message>
         <source>the name has %1 characters, more than the %2 a timer takes</source>
-        <translation type="unfinished"></translation>
+        <translation>der Name hat %1 Zeichen, mehr als die %2, die ein Timer fasst</translation>
     </message>
     <message>
         <source>give --add NAME either a DURATION or --at TIME, not both</source>
-        <translation type="unfinished"></translation>
+        <translation>--add NAME entweder eine DURATION oder --at TIME geben, nicht beides</translation>
     </message>
     <message>
         <source>--add NAME needs one DURATION (90s, 4m, 1h30m, 01:30:00) or --at TIME</source>
-        <translation type="unfinished"></translation>
+        <translation>--add NAME braucht eine DURATION (90s, 4m, 1h30m, 01:30:00) oder --at TIME</translation>
     </message>
     <message>
         <source>give one FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>nur eine Datei (FILE) angeben</translation>
     </message>
     <message>
         <source>give a FILE alone, or --new, --add or --start-all, not a FILE with them</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Datei (FILE) allein angeben oder --new, --add oder --start-all, nicht beides zusammen</translation>
     </message>
 </context>
 <context>
     <name>DeskKeeper</name>
     <message>
         <source>%1 was not opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nicht geöffnet: %2</translation>
     </message>
     <message>
         <source>The desk starts empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Tisch beginnt leer.</translation>
     </message>
     <message>
         <source>The desk kept from the last run (%1) could not be read: %2. It was set aside as %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der beim letzten Lauf aufbewahrte Tisch (%1) ließ sich nicht lesen: %2. Er wurde als %3 beiseitegelegt.</translation>
     </message>
     <message>
         <source>The desk kept from the last run (%1) could not be read: %2. Nor could it be set aside, so the desk is not kept this time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der beim letzten Lauf aufbewahrte Tisch (%1) ließ sich nicht lesen: %2. Er ließ sich auch nicht beiseitelegen, daher wird der Tisch diesmal nicht aufbewahrt.</translation>
     </message>
     <message>
         <source>the folder %1 could not be made</source>
-        <translation type="unfinished"></translation>
+        <translation>der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
     <message>
         <source>The desk could not be kept in %1: %2. The timers stay on screen; the next change tries again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Tisch konnte nicht in %1 aufbewahrt werden: %2. Die Timer bleiben auf dem Bildschirm; die nächste Änderung versucht es erneut.</translation>
     </message>
     <message>
         <source>Kelvo Timers: the desk could not be kept in %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvo Timers: Der Tisch konnte nicht in %1 aufbewahrt werden: %2</translation>
     </message>
     <message>
         <source>%1
 
 The changes since the desk was last kept will be missing the next time Kelvo Timers starts.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+
+Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten Start von Kelvo Timers.</translation>
     </message>
 </context>
 <context>
     <name>DeskModel</name>
     <message>
         <source>%1 added</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hinzugefügt</translation>
     </message>
     <message>
         <source>%1 deleted</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gelöscht</translation>
     </message>
     <message numerus="yes">
         <source>%n timers deleted</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Timer gelöscht</numerusform>
+            <numerusform>%n Timer gelöscht</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 restarted</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 neu gestartet</translation>
     </message>
     <message>
         <source>%1 started</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gestartet</translation>
     </message>
     <message numerus="yes">
         <source>%n timers restarted</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Timer neu gestartet</numerusform>
+            <numerusform>%n Timer neu gestartet</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n timers started</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Timer gestartet</numerusform>
+            <numerusform>%n Timer gestartet</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 counts a duration</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 zählt eine Dauer</translation>
     </message>
     <message>
         <source>%1 counts to a clock time</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 zählt bis zu einer Uhrzeit</translation>
     </message>
     <message>
         <source>%1 paused</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 angehalten</translation>
     </message>
     <message>
         <source>%1 resumed</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fortgesetzt</translation>
     </message>
     <message>
         <source>%1 +1 minute</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 +1 Minute</translation>
     </message>
     <message>
         <source>%1 duplicated</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dupliziert</translation>
     </message>
     <message>
         <source>Time of %1 changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeit von %1 geändert</translation>
     </message>
     <message>
         <source>Name of %1 changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Name von %1 geändert</translation>
     </message>
     <message>
         <source>%1 replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ersetzt</translation>
     </message>
     <message>
         <source>Project name changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Projektname geändert</translation>
     </message>
     <message>
         <source>Desk locked</source>
-        <translation type="unfinished"></translation>
+        <translation>Tisch gesperrt</translation>
     </message>
     <message>
         <source>Desk unlocked</source>
-        <translation type="unfinished"></translation>
+        <translation>Tisch entsperrt</translation>
     </message>
     <message>
         <source>Auto delete turned on</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisches Löschen eingeschaltet</translation>
     </message>
     <message>
         <source>Auto delete turned off</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisches Löschen ausgeschaltet</translation>
     </message>
     <message>
         <source>Auto delete delay changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartezeit bis zum Löschen geändert</translation>
     </message>
     <message>
         <source>Urgent timers sorted first</source>
-        <translation type="unfinished"></translation>
+        <translation>Dringende Timer zuerst sortiert</translation>
     </message>
     <message>
         <source>Sorting turned off</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortieren ausgeschaltet</translation>
     </message>
     <message>
         <source>Clock shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Uhr eingeblendet</translation>
     </message>
     <message>
         <source>Clock hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>Uhr ausgeblendet</translation>
     </message>
     <message>
         <source>Sound turned on</source>
-        <translation type="unfinished"></translation>
+        <translation>Ton eingeschaltet</translation>
     </message>
     <message>
         <source>Sound turned off</source>
-        <translation type="unfinished"></translation>
+        <translation>Ton ausgeschaltet</translation>
     </message>
     <message>
         <source>Timer mode shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer-Modus eingeblendet</translation>
     </message>
     <message>
         <source>Timer mode hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer-Modus ausgeblendet</translation>
     </message>
     <message>
         <source>Settings changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen geändert</translation>
     </message>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>New event</source>
+        <translation>Neues Ereignis</translation>
+    </message>
+    <message>
+        <source>PROJECT NAME</source>
+        <translation>PROJEKTNAME</translation>
     </message>
 </context>
 <context>
     <name>DeskService</name>
     <message>
         <source>there is no session bus</source>
-        <translation type="unfinished"></translation>
+        <translation>es gibt keinen Sitzungsbus</translation>
     </message>
     <message>
         <source>%1 is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein absoluter Pfad</translation>
     </message>
     <message>
         <source>%1 was not opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nicht geöffnet: %2</translation>
     </message>
 </context>
 <context>
     <name>KeepWarningBar</name>
     <message>
         <source>The desk is not kept</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Tisch wird nicht aufbewahrt</translation>
     </message>
     <message>
         <source>Try again</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut versuchen</translation>
     </message>
     <message>
         <source>Try again to keep the desk</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut versuchen, den Tisch aufzubewahren</translation>
     </message>
     <message>
         <source>Write the desk to its file now</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Tisch jetzt in seine Datei schreiben</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>The desk holds %1 timers, as many as it can keep. Delete a timer to add another.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Tisch hat %1 Timer, so viele, wie er aufbewahren kann. Löschen Sie einen Timer, um einen weiteren hinzuzufügen.</translation>
     </message>
     <message>
         <source>The timers could not be saved to %1:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Timer konnten nicht in %1 gespeichert werden:
+%2</translation>
     </message>
     <message>
         <source>The timers could not be opened from %1:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Timer konnten nicht aus %1 geöffnet werden:
+%2</translation>
     </message>
     <message>
         <source>Desk replaced by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Tisch durch %1 ersetzt</translation>
     </message>
     <message>
         <source>Project name</source>
-        <translation type="unfinished"></translation>
+        <translation>Projektname</translation>
     </message>
     <message>
         <source>Clock</source>
-        <translation type="unfinished"></translation>
+        <translation>Uhr</translation>
     </message>
     <message>
         <source>+ Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>+ Timer</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Open settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen öffnen</translation>
     </message>
     <message>
         <source>Add a timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Timer hinzufügen</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Save the timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Timer speichern</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Open timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer öffnen</translation>
     </message>
     <message>
         <source>Start ALL timers</source>
-        <translation type="unfinished"></translation>
+        <translation>ALLE Timer starten</translation>
     </message>
     <message>
         <source>Start all timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Timer starten</translation>
     </message>
     <message>
         <source>Lock desk</source>
-        <translation type="unfinished"></translation>
+        <translation>Tisch sperren</translation>
     </message>
     <message>
         <source>Lock or unlock the desk</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Tisch sperren oder entsperren</translation>
     </message>
     <message>
         <source>Close settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen schließen</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers</source>
+        <translation>Kelvo Timers</translation>
+    </message>
+    <message>
+        <source>Save Kelvo-Timers</source>
+        <translation>Kelvo-Timers speichern</translation>
+    </message>
+    <message>
+        <source>Kelvo-Timers JSON (*.json)</source>
+        <translation>Kelvo-Timers-JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>Open Kelvo-Timers</source>
+        <translation>Kelvo-Timers öffnen</translation>
     </message>
 </context>
 <context>
     <name>ModeSwitchTime</name>
     <message>
         <source>Locked with the desk</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dem Tisch gesperrt</translation>
     </message>
     <message>
         <source>Timer mode: counts for a duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer-Modus: zählt eine Dauer</translation>
     </message>
     <message>
         <source>Timer mode: counts to a clock time</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer-Modus: zählt bis zu einer Uhrzeit</translation>
+    </message>
+    <message>
+        <source>MODE</source>
+        <translation>MODUS</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>Uhrzeit</translation>
     </message>
 </context>
 <context>
     <name>Notifier</name>
     <message>
         <source>there is no session bus</source>
-        <translation type="unfinished"></translation>
+        <translation>es gibt keinen Sitzungsbus</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigen</translation>
     </message>
     <message>
         <source>Restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu starten</translation>
     </message>
     <message>
         <source>+1 minute</source>
-        <translation type="unfinished"></translation>
+        <translation>+1 Minute</translation>
     </message>
     <message>
         <source>Kelvo Timers: no desktop notification service answers (%1); timers that run out show no notification.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvo Timers: Kein Benachrichtigungsdienst des Desktops antwortet (%1); ablaufende Timer zeigen keine Benachrichtigung.</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers</source>
+        <translation>Kelvo Timers</translation>
     </message>
 </context>
 <context>
@@ -487,11 +531,11 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Einstellungen</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Speichern</translation>
     </message>
     <message>
         <source>Save the timers to a file</source>
@@ -499,7 +543,7 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Öffnen</translation>
     </message>
     <message>
         <source>Open a file of timers</source>
@@ -507,7 +551,7 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
     </message>
     <message>
         <source>Start ALL timers</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">ALLE Timer starten</translation>
     </message>
     <message>
         <source>Start every timer on the desk</source>
@@ -515,7 +559,7 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
     </message>
     <message>
         <source>Close settings</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Einstellungen schließen</translation>
     </message>
     <message>
         <source>Information</source>
@@ -551,11 +595,11 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
     </message>
     <message>
         <source>Lock desk</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Tisch sperren</translation>
     </message>
     <message>
         <source>Lock or unlock the desk</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Den Tisch sperren oder entsperren</translation>
     </message>
     <message>
         <source>Auto delete expired timer</source>
@@ -567,305 +611,323 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Sekunden</translation>
     </message>
 </context>
 <context>
     <name>TimerWidget</name>
     <message>
         <source>Timer name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name des Timers</translation>
     </message>
     <message>
         <source>Hours</source>
-        <translation type="unfinished"></translation>
+        <translation>Stunden</translation>
     </message>
     <message>
         <source>Hours to count</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu zählende Stunden</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>Minuten</translation>
     </message>
     <message>
         <source>Minutes to count</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu zählende Minuten</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>Sekunden</translation>
     </message>
     <message>
         <source>Seconds to count</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu zählende Sekunden</translation>
     </message>
     <message>
         <source>Start timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer starten</translation>
     </message>
     <message>
         <source>Delete timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer löschen</translation>
     </message>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Anhalten</translation>
     </message>
     <message>
         <source>Pause or resume the timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Timer anhalten oder fortsetzen</translation>
     </message>
     <message>
         <source>Restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu starten</translation>
     </message>
     <message>
         <source>Start the timer afresh</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Timer von vorn starten</translation>
     </message>
     <message>
         <source>+1 minute</source>
-        <translation type="unfinished"></translation>
+        <translation>+1 Minute</translation>
     </message>
     <message>
         <source>One minute more</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Minute mehr</translation>
     </message>
     <message>
         <source>Duplicate</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplizieren</translation>
     </message>
     <message>
         <source>A copy of this timer after it</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Kopie dieses Timers dahinter</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Timer menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer-Menü</translation>
     </message>
     <message>
         <source>Resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortsetzen</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Starten</translation>
     </message>
     <message>
         <source>Paused, %1 left</source>
-        <translation type="unfinished"></translation>
+        <translation>Angehalten, noch %1</translation>
     </message>
     <message>
         <source>%1 PAUSED</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 PAUSIERT</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
     <name>UndoBar</name>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Take back what was just lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurückholen, was gerade verloren ging</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig: %1</translation>
+    </message>
+</context>
+<context>
+    <name>countdown</name>
+    <message>
+        <source>+%1 OVERTIME</source>
+        <translation>+%1 ÜBERZEIT</translation>
     </message>
 </context>
 <context>
     <name>desk_client</name>
     <message>
         <source>a desk is running already; --new only starts a desk</source>
-        <translation type="unfinished"></translation>
+        <translation>es läuft schon ein Tisch; --new startet nur einen Tisch</translation>
     </message>
     <message>
         <source>the desk could not be started: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>der Tisch konnte nicht gestartet werden: %1</translation>
     </message>
     <message>
         <source>the desk that was started did not come on the session bus</source>
-        <translation type="unfinished"></translation>
+        <translation>der gestartete Tisch ist nicht auf dem Sitzungsbus erschienen</translation>
+    </message>
+</context>
+<context>
+    <name>desk_keys</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
     <name>desk_requests</name>
     <message>
         <source>the name has %1 characters, more than the %2 a timer takes</source>
-        <translation type="unfinished"></translation>
+        <translation>der Name hat %1 Zeichen, mehr als die %2, die ein Timer fasst</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a duration: give it as 90s, 4m, 1h30m or 01:30:00</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Dauer: Geben Sie sie als 90s, 4m, 1h30m oder 01:30:00 an</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is longer than the 23:59:59 a timer holds</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist länger als die 23:59:59, die ein Timer fasst</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a time of day: give it as HH:MM or HH:MM:SS, from 00:00 to 23:59:59</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Uhrzeit: Geben Sie sie als HH:MM oder HH:MM:SS an, von 00:00 bis 23:59:59</translation>
     </message>
     <message>
         <source>a duration of %1 seconds is outside 0 to 86399 (23:59:59)</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Dauer von %1 Sekunden liegt außerhalb von 0 bis 86399 (23:59:59)</translation>
     </message>
     <message>
         <source>%1 seconds after midnight is not a time of day</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Sekunden nach Mitternacht ist keine Uhrzeit</translation>
     </message>
     <message>
         <source>the desk holds %1 timers, as many as it takes</source>
-        <translation type="unfinished"></translation>
+        <translation>der Tisch hat %1 Timer, so viele, wie er fasst</translation>
     </message>
     <message>
         <source>no timer on the desk has the id %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Timer des Tisches hat die Kennung %1</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>the kept desk %1 could not be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>der aufbewahrte Tisch %1 ließ sich nicht lesen: %2</translation>
     </message>
     <message>
         <source>Another Kelvo Timers (process %1) keeps the desk in %2. This one shows the kept desk but does not keep its changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein anderes Kelvo Timers (Prozess %1) bewahrt den Tisch in %2 auf. Dieses zeigt den aufbewahrten Tisch, bewahrt seine Änderungen aber nicht auf.</translation>
     </message>
     <message>
         <source>The lock %1 could not be made. The desk is not kept this time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sperrdatei %1 konnte nicht angelegt werden. Der Tisch wird diesmal nicht aufbewahrt.</translation>
     </message>
     <message>
         <source>There is no session bus (%1), so the desk that runs cannot be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt keinen Sitzungsbus (%1), daher ist der laufende Tisch nicht erreichbar.</translation>
     </message>
     <message>
         <source>no folder to keep the desk in; it is not kept</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Ordner, um den Tisch aufzubewahren; er wird nicht aufbewahrt</translation>
     </message>
     <message>
         <source>%1 was not opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nicht geöffnet: %2</translation>
     </message>
     <message>
         <source>Kelvo Timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvo Timers</translation>
     </message>
     <message>
         <source>the desk could not be started: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>der Tisch konnte nicht gestartet werden: %1</translation>
     </message>
 </context>
 <context>
     <name>timer_set_file</name>
     <message>
         <source>timer %1: </source>
-        <translation type="unfinished"></translation>
+        <translation>Timer %1: </translation>
     </message>
     <message>
         <source>&quot;%1&quot; must be a text</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ muss ein Text sein</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is longer than %2 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist länger als %2 Zeichen</translation>
     </message>
     <message>
         <source>&quot;%1&quot; must be true or false</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ muss true oder false sein</translation>
     </message>
     <message>
         <source>&quot;%1&quot; must be a whole number from %2 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ muss eine ganze Zahl von %2 bis %3 sein</translation>
     </message>
     <message>
         <source>&quot;target&quot; must be a number of milliseconds or null</source>
-        <translation type="unfinished"></translation>
+        <translation>„target“ muss eine Zahl von Millisekunden oder null sein</translation>
     </message>
     <message>
         <source>&quot;target&quot; lies outside the years 1 to 9999</source>
-        <translation type="unfinished"></translation>
+        <translation>„target“ liegt außerhalb der Jahre 1 bis 9999</translation>
     </message>
     <message>
         <source>each timer must be a JSON object</source>
-        <translation type="unfinished"></translation>
+        <translation>jeder Timer muss ein JSON-Objekt sein</translation>
     </message>
     <message>
         <source>&quot;settings&quot; must be a JSON object</source>
-        <translation type="unfinished"></translation>
+        <translation>„settings“ muss ein JSON-Objekt sein</translation>
     </message>
     <message>
         <source>the file begins with a byte-order mark, which a JSON text may not</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei beginnt mit einer Byte-Reihenfolge-Markierung, die ein JSON-Text nicht haben darf</translation>
     </message>
     <message>
         <source>byte %1 is a NUL byte, which a JSON text may not hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Byte %1 ist ein NUL-Byte, das ein JSON-Text nicht enthalten darf</translation>
     </message>
     <message>
         <source>the file is larger than %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist größer als %1</translation>
     </message>
     <message>
         <source>the file holds more than %1 JSON values</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei enthält mehr als %1 JSON-Werte</translation>
     </message>
     <message>
         <source>the file holds more than %1 timers, more than a desk can show</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei enthält mehr als %1 Timer, mehr als ein Tisch zeigen kann</translation>
     </message>
     <message>
         <source>the file is too large to read into memory</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist zu groß, um sie in den Speicher zu lesen</translation>
     </message>
     <message>
         <source>not a timer set file: the document is not a JSON object</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Timer-Datei: Das Dokument ist kein JSON-Objekt</translation>
     </message>
     <message>
         <source>not a timer set file: &quot;version&quot; is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Timer-Datei: „version“ fehlt</translation>
     </message>
     <message>
         <source>&quot;version&quot; must be the text &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>„version“ muss der Text „%1“ sein</translation>
     </message>
     <message>
         <source>&quot;events&quot; must be an array</source>
-        <translation type="unfinished"></translation>
+        <translation>„events“ muss ein Array sein</translation>
     </message>
     <message>
         <source>it is a folder, not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist ein Ordner, keine Datei</translation>
     </message>
     <message>
         <source>it is not a regular file (a pipe, a device or a socket)</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder ein Socket)</translation>
     </message>
     <message>
         <source>the file is larger than %1 (it has %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist größer als %1 (sie hat %2)</translation>
     </message>
     <message>
         <source>it is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist keine gewöhnliche Datei</translation>
     </message>
     <message>
         <source>the target of the timer &quot;%1&quot; lies outside the years a timer set file can hold</source>
-        <translation type="unfinished"></translation>
+        <translation>das Ziel des Timers „%1“ liegt außerhalb der Jahre, die eine Timer-Datei fassen kann</translation>
     </message>
 </context>
 </TS>
