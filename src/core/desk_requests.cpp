@@ -28,22 +28,6 @@ bool refuse(Refusal *refusal, Fault fault, const QString &reason)
     return false;
 }
 
-// A started copy, as the card's ▶ starts it.
-Timer started(Timer t, LocalDateTime now)
-{
-    const bool duration = t.mode == TimerMode::Duration;
-    const std::optional<Instant> instant = local_clock::to_instant(now);
-    const countdown::Start s =
-        instant ? countdown::start_at(now, *instant, duration, t.picker_seconds())
-                : countdown::start_at(now, duration, t.picker_seconds());
-    t.countdown_start = s.countdown_start;
-    t.target = s.target;
-    t.duration_seconds = s.duration_seconds;
-    t.start_instant = s.start_instant;
-    t.running = true;
-    return t;
-}
-
 std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerMode mode,
                                bool start, LocalDateTime now, Refusal *refusal)
 {
@@ -61,7 +45,7 @@ std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerM
     t.hour = int(seconds / 3600);
     t.minute = int(seconds / 60 % 60);
     t.second = int(seconds % 60);
-    return start ? started(t, now) : t;
+    return start ? t.started_at(now) : t;
 }
 
 } // namespace
@@ -89,6 +73,12 @@ QString error_name(Fault fault)
         break;
     case Fault::FileNotOpened:
         name = "FileNotOpened";
+        break;
+    case Fault::NotRunning:
+        name = "NotRunning";
+        break;
+    case Fault::NotPaused:
+        name = "NotPaused";
         break;
     }
     return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
@@ -166,6 +156,33 @@ std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, 
     return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal);
 }
 
+namespace {
+
+bool refuse_unknown(Refusal *refusal, TimerId id)
+{
+    return refuse(
+        refusal, Fault::UnknownTimer,
+        QCoreApplication::translate("desk_requests", "no timer on the desk has the id %1").arg(id));
+}
+
+// Why a timer in `stage` cannot be paused.
+bool refuse_pause(Refusal *refusal, TimerId id, countdown::Stage stage)
+{
+    if (stage == countdown::Stage::Paused)
+        return refuse(
+            refusal, Fault::NotRunning,
+            QCoreApplication::translate("desk_requests", "the timer %1 is paused already").arg(id));
+    if (stage == countdown::Stage::ZeroSecond || stage == countdown::Stage::Overtime)
+        return refuse(
+            refusal, Fault::NotRunning,
+            QCoreApplication::translate("desk_requests", "the time of timer %1 is up").arg(id));
+    return refuse(
+        refusal, Fault::NotRunning,
+        QCoreApplication::translate("desk_requests", "the timer %1 is not running").arg(id));
+}
+
+} // namespace
+
 TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
 {
     if (desk.full()) {
@@ -184,21 +201,48 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
 bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(
-            refusal, Fault::UnknownTimer,
-            QCoreApplication::translate("desk_requests", "no timer on the desk has the id %1")
-                .arg(id));
+        return refuse_unknown(refusal, id);
     return desk.start(id, now);
 }
 
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(
-            refusal, Fault::UnknownTimer,
-            QCoreApplication::translate("desk_requests", "no timer on the desk has the id %1")
-                .arg(id));
+        return refuse_unknown(refusal, id);
     return desk.remove_timer(id);
+}
+
+bool pause(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+{
+    const Timer *t = desk.timer(id);
+    if (!t)
+        return refuse_unknown(refusal, id);
+    const countdown::Stage stage = t->state_at(desk.settings(), now).stage;
+    return desk.pause(id, now) || refuse_pause(refusal, id, stage);
+}
+
+bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+{
+    const Timer *t = desk.timer(id);
+    if (!t)
+        return refuse_unknown(refusal, id);
+    if (!t->paused())
+        return refuse(
+            refusal, Fault::NotPaused,
+            QCoreApplication::translate("desk_requests", "the timer %1 is not paused").arg(id));
+    return desk.resume(id, now);
+}
+
+bool add_minute(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+{
+    const Timer *t = desk.timer(id);
+    if (!t)
+        return refuse_unknown(refusal, id);
+    if (!desk.add_minute(id, now))
+        return refuse(
+            refusal, Fault::NotRunning,
+            QCoreApplication::translate("desk_requests", "the timer %1 is not running").arg(id));
+    return true;
 }
 
 QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)

@@ -29,7 +29,9 @@ enum class Fault {
     InvalidTime,
     InvalidName,
     DeskFull,
-    FileNotOpened
+    FileNotOpened,
+    NotRunning, // pause or +1 minute of a stopped timer, pause of one whose time is up
+    NotPaused   // resume of a timer that is not paused
 };
 
 struct Refusal {
@@ -62,6 +64,12 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal = nullptr);
 // Starts (or restarts) the timer; false when no timer has the id.
 bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr);
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal = nullptr);
+// Holds a counting timer still; lets a paused one count on from what it held;
+// gives a running, paused or overtime one a minute more. False, with the
+// reason, when no timer has the id or it is in no state for the request.
+bool pause(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr);
+bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr);
+bool add_minute(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr);
 
 // One timer as a list shows it. `state` is "stopped", "running", "paused" or
 // "overtime"; `seconds` the seconds left (for a stopped timer: what it would

@@ -111,6 +111,27 @@ void DeskService::StartAll()
     window->desk->start_all(clock.now, clock.instant);
 }
 
+void DeskService::PauseTimer(qulonglong id)
+{
+    Refusal refusal;
+    if (!desk_requests::pause(*window->desk, id, local_clock::now(), &refusal))
+        refuse(refusal);
+}
+
+void DeskService::ResumeTimer(qulonglong id)
+{
+    Refusal refusal;
+    if (!desk_requests::resume(*window->desk, id, local_clock::now(), &refusal))
+        refuse(refusal);
+}
+
+void DeskService::AddMinute(qulonglong id)
+{
+    Refusal refusal;
+    if (!desk_requests::add_minute(*window->desk, id, local_clock::now(), &refusal))
+        refuse(refusal);
+}
+
 void DeskService::RemoveTimer(qulonglong id)
 {
     Refusal refusal;
