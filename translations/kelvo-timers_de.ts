@@ -527,91 +527,171 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <name>SettingsMenu</name>
     <message>
         <source>Sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Ton</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Einstellungen</translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished">Speichern</translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Save the timers to a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Timer in einer Datei speichern</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished">Öffnen</translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Open a file of timers</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Timer-Datei öffnen</translation>
     </message>
     <message>
         <source>Start ALL timers</source>
-        <translation type="unfinished">ALLE Timer starten</translation>
+        <translation>ALLE Timer starten</translation>
     </message>
     <message>
         <source>Start every timer on the desk</source>
-        <translation type="unfinished"></translation>
+        <translation>Jeden Timer des Tisches starten</translation>
     </message>
     <message>
         <source>Close settings</source>
-        <translation type="unfinished">Einstellungen schließen</translation>
+        <translation>Einstellungen schließen</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Information</translation>
     </message>
     <message>
         <source>Show clock</source>
-        <translation type="unfinished"></translation>
+        <translation>Uhr einblenden</translation>
     </message>
     <message>
         <source>Show or hide the clock</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Uhr ein- oder ausblenden</translation>
     </message>
     <message>
         <source>Show timer mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer-Modus einblenden</translation>
     </message>
     <message>
         <source>Show or hide the mode switch of every timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Modusschalter jedes Timers ein- oder ausblenden</translation>
     </message>
     <message>
         <source>Sort urgent timer first</source>
-        <translation type="unfinished"></translation>
+        <translation>Dringende Timer zuerst</translation>
     </message>
     <message>
         <source>Vibration (smartphone only)</source>
-        <translation type="unfinished"></translation>
+        <translation>Vibration (nur Smartphone)</translation>
     </message>
     <message>
         <source>Ring when a timer&apos;s time is up</source>
-        <translation type="unfinished"></translation>
+        <translation>Klingeln, wenn die Zeit eines Timers um ist</translation>
     </message>
     <message>
         <source>Lock desk</source>
-        <translation type="unfinished">Tisch sperren</translation>
+        <translation>Tisch sperren</translation>
     </message>
     <message>
         <source>Lock or unlock the desk</source>
-        <translation type="unfinished">Den Tisch sperren oder entsperren</translation>
+        <translation>Den Tisch sperren oder entsperren</translation>
     </message>
     <message>
         <source>Auto delete expired timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgelaufene Timer automatisch löschen</translation>
     </message>
     <message>
         <source>Time before auto delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeit bis zum automatischen Löschen</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished">Sekunden</translation>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>💾 Save</source>
+        <translation>💾 Speichern</translation>
+    </message>
+    <message>
+        <source>📂 Open</source>
+        <translation>📂 Öffnen</translation>
+    </message>
+    <message>
+        <source>▶ Start ALL timers</source>
+        <translation>▶ ALLE Timer starten</translation>
+    </message>
+    <message>
+        <source>Show Clock</source>
+        <translation>Uhr einblenden</translation>
+    </message>
+    <message>
+        <source>Hide Clock</source>
+        <translation>Uhr ausblenden</translation>
+    </message>
+    <message>
+        <source>Show Timer Mode</source>
+        <translation>Timer-Modus einblenden</translation>
+    </message>
+    <message>
+        <source>Hide Timer Mode</source>
+        <translation>Timer-Modus ausblenden</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Unlock desk</source>
+        <translation>Tisch entsperren</translation>
+    </message>
+    <message>
+        <source>INFO - Kelvo-Timers</source>
+        <translation>INFO – Kelvo-Timers</translation>
+    </message>
+    <message>
+        <source>Privacy / Disclaimer</source>
+        <translation>Datenschutz / Haftungsausschluss</translation>
+    </message>
+    <message>
+        <source>This application is free to use.</source>
+        <translation>Diese Anwendung ist kostenlos nutzbar.</translation>
+    </message>
+    <message>
+        <source>Your data always remains on your device</source>
+        <translation>Ihre Daten bleiben immer auf Ihrem Gerät</translation>
+    </message>
+    <message>
+        <source>Nothing is upladed, stored, or shared with any server or third party.</source>
+        <translation>Nichts wird auf einen Server oder an Dritte hochgeladen, dort gespeichert oder mit ihnen geteilt.</translation>
+    </message>
+    <message>
+        <source>All files remain your property and responsibility locally, on your device only.</source>
+        <translation>Alle Dateien bleiben Ihr Eigentum und in Ihrer Verantwortung, lokal, nur auf Ihrem Gerät.</translation>
+    </message>
+    <message>
+        <source>By using this application, you accept full responsibility for your usage.</source>
+        <translation>Mit der Nutzung dieser Anwendung übernehmen Sie die volle Verantwortung für Ihre Nutzung.</translation>
+    </message>
+    <message>
+        <source>This tool is provided &quot;as is&quot; without warranty of any kind.</source>
+        <translation>Dieses Werkzeug wird „wie besehen“ ohne jegliche Gewährleistung bereitgestellt.</translation>
+    </message>
+    <message>
+        <source>© 2026 The Kelvo Timers authors.</source>
+        <translation>© 2026 Die Autoren von Kelvo Timers.</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. It comes with no warranty.</source>
+        <translation>Kelvo Timers ist freie Software: Sie können es unter den Bedingungen der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version, weitergeben und/oder verändern. Es wird ohne jede Gewährleistung bereitgestellt.</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
     </message>
 </context>
 <context>
@@ -794,6 +874,22 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>no timer on the desk has the id %1</source>
         <translation>kein Timer des Tisches hat die Kennung %1</translation>
+    </message>
+    <message>
+        <source>the timer %1 is paused already</source>
+        <translation>der Timer %1 ist schon angehalten</translation>
+    </message>
+    <message>
+        <source>the time of timer %1 is up</source>
+        <translation>die Zeit des Timers %1 ist um</translation>
+    </message>
+    <message>
+        <source>the timer %1 is not running</source>
+        <translation>der Timer %1 läuft nicht</translation>
+    </message>
+    <message>
+        <source>the timer %1 is not paused</source>
+        <translation>der Timer %1 ist nicht angehalten</translation>
     </message>
 </context>
 <context>

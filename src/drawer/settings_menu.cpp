@@ -118,15 +118,15 @@ void SettingsMenu::build_actions_row(QVBoxLayout *layout)
     actionsRow->setContentsMargins(0, 0, 0, 1);
     actionsRow->setSpacing(4);
 
-    saveButton = new QPushButton(QStringLiteral("💾 Save"));
+    saveButton = new QPushButton(tr("💾 Save"));
     saveButton->setObjectName(QStringLiteral("saveButton"));
     saveButton->setFixedHeight(28);
 
-    openButton = new QPushButton(QStringLiteral("📂 Open"));
+    openButton = new QPushButton(tr("📂 Open"));
     openButton->setObjectName(QStringLiteral("openButton"));
     openButton->setFixedHeight(28);
 
-    startAllButton = new QPushButton(QStringLiteral("▶ Start ALL timers"));
+    startAllButton = new QPushButton(tr("▶ Start ALL timers"));
     startAllButton->setObjectName(QStringLiteral("startAllButton"));
     startAllButton->setFixedHeight(28);
 
@@ -189,21 +189,21 @@ void SettingsMenu::build_actions_row(QVBoxLayout *layout)
 void SettingsMenu::build_setting_rows(QVBoxLayout *layout)
 {
     // Setting rows.
-    showClockRow = new SettingRow(QStringLiteral("Show Clock"), true);
+    showClockRow = new SettingRow(tr("Show Clock"), true);
     showClockRow->setObjectName(QStringLiteral("showClockRow"));
-    showClockRow->label->setText(QStringLiteral("Hide Clock"));
-    showTimerModeRow = new SettingRow(QStringLiteral("Show Timer Mode"), true);
+    showClockRow->label->setText(tr("Hide Clock"));
+    showTimerModeRow = new SettingRow(tr("Show Timer Mode"), true);
     showTimerModeRow->setObjectName(QStringLiteral("showTimerModeRow"));
-    showTimerModeRow->label->setText(QStringLiteral("Hide Timer Mode"));
-    sortUrgentRow = new SettingRow(QStringLiteral("Sort urgent timer first"), false);
+    showTimerModeRow->label->setText(tr("Hide Timer Mode"));
+    sortUrgentRow = new SettingRow(tr("Sort urgent timer first"), false);
     sortUrgentRow->setObjectName(QStringLiteral("sortUrgentRow"));
-    vibrationRow = new SettingRow(QStringLiteral("Vibration (smartphone only)"), false);
+    vibrationRow = new SettingRow(tr("Vibration (smartphone only)"), false);
     vibrationRow->setObjectName(QStringLiteral("vibrationRow"));
     soundRow = new SettingRow(tr("Sound"), true);
     soundRow->setObjectName(QStringLiteral("soundRow"));
-    lockRow = new SettingRow(QStringLiteral("Lock desk"), false);
+    lockRow = new SettingRow(tr("Lock desk"), false);
     lockRow->setObjectName(QStringLiteral("lockRow"));
-    autoDeleteRow = new SettingRow(QStringLiteral("Auto delete expired timer"), false);
+    autoDeleteRow = new SettingRow(tr("Auto delete expired timer"), false);
     autoDeleteRow->setObjectName(QStringLiteral("autoDeleteRow"));
 
     showClockCheck = showClockRow->checkbox;
@@ -245,7 +245,7 @@ void SettingsMenu::build_delay_row(QVBoxLayout *layout)
     delayRow->setContentsMargins(0, 0, 0, 0);
     delayRow->setSpacing(20);
 
-    autoDeleteDelayLabelTitle = new QLabel(QStringLiteral("Time before auto delete"));
+    autoDeleteDelayLabelTitle = new QLabel(tr("Time before auto delete"));
     autoDeleteDelayLabelTitle->setObjectName(QStringLiteral("autoDeleteDelayLabelTitle"));
 
     autoDeleteSlider = new QSlider(Qt::Horizontal);
@@ -254,7 +254,7 @@ void SettingsMenu::build_delay_row(QVBoxLayout *layout)
     autoDeleteSlider->setMaximum(120);
     autoDeleteSlider->setValue(10);
 
-    autoDeleteDelayLabel = new QLabel(QStringLiteral("10s"));
+    autoDeleteDelayLabel = new QLabel(tr("%1s").arg(10));
     autoDeleteDelayLabel->setObjectName(QStringLiteral("autoDeleteDelayLabel"));
     autoDeleteDelayLabel->setFixedWidth(35);
 
@@ -382,13 +382,10 @@ void SettingsMenu::connect_controls()
 
 void SettingsMenu::update_labels()
 {
-    showClockRow->label->setText(showClockCheck->isChecked() ? QStringLiteral("Hide Clock")
-                                                             : QStringLiteral("Show Clock"));
-    showTimerModeRow->label->setText(showTimerModeCheck->isChecked()
-                                         ? QStringLiteral("Hide Timer Mode")
-                                         : QStringLiteral("Show Timer Mode"));
-    lockRow->label->setText(lockCheck->isChecked() ? QStringLiteral("Unlock desk")
-                                                   : QStringLiteral("Lock desk"));
+    showClockRow->label->setText(showClockCheck->isChecked() ? tr("Hide Clock") : tr("Show Clock"));
+    showTimerModeRow->label->setText(showTimerModeCheck->isChecked() ? tr("Hide Timer Mode")
+                                                                     : tr("Show Timer Mode"));
+    lockRow->label->setText(lockCheck->isChecked() ? tr("Unlock desk") : tr("Lock desk"));
 }
 
 void SettingsMenu::show_settings(const DeskSettings &settings)
@@ -410,7 +407,7 @@ void SettingsMenu::show_settings(const DeskSettings &settings)
 
 void SettingsMenu::_auto_delete_delay_changed(int value)
 {
-    autoDeleteDelayLabel->setText(QString::number(value) + QLatin1Char('s'));
+    autoDeleteDelayLabel->setText(tr("%1s").arg(value));
     emit auto_delete_delay_changed(value);
 }
 
@@ -424,23 +421,26 @@ void SettingsMenu::show_info_dialog()
 {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("infoDialog"));
-    dialog.setWindowTitle(QStringLiteral("INFO - Kelvo-Timers"));
+    dialog.setWindowTitle(tr("INFO - Kelvo-Timers"));
     dialog.setMinimumWidth(420);
 
     auto *layout = new QVBoxLayout(&dialog);
-    auto *text = new QLabel(QStringLiteral(
-        R"(<h3>Privacy / Disclaimer</h3>)"
-        R"(<p>This application is free to use.<br>)"
-        R"(Your data always remains on your device<br>)"
-        R"(Nothing is upladed, stored, or shared with any server or third party.<br>)"
-        R"(All files remain your property and responsibility locally, on your device only.</p>)"
-        R"(<p>By using this application, you accept full responsibility for your usage.<br>)"
-        R"(This tool is provided "as is" without warranty of any kind.</p>)"
-        R"(<p>© 2026 The Kelvo Timers authors.<br>)"
-        R"(Kelvo Timers is free software: you can redistribute it and/or modify it under the )"
-        R"(terms of the GNU General Public License, version 3 or (at your option) any later )"
-        R"(version. It comes with no warranty.</p>)"
-        R"(<p>Version: )" KELVO_VERSION R"(</p><br>)"));
+    // Each sentence on its own, so a translation holds no markup.
+    auto *text = new QLabel(
+        QStringLiteral("<h3>%1</h3><p>%2<br>%3<br>%4<br>%5</p><p>%6<br>%7</p><p>%8<br>%9</p>"
+                       "<p>%10</p><br>")
+            .arg(tr("Privacy / Disclaimer"), tr("This application is free to use."),
+                 tr("Your data always remains on your device"),
+                 tr("Nothing is upladed, stored, or shared with any server or third party."),
+                 tr("All files remain your property and responsibility locally, on your device "
+                    "only."),
+                 tr("By using this application, you accept full responsibility for your usage."),
+                 tr("This tool is provided \"as is\" without warranty of any kind."),
+                 tr("© 2026 The Kelvo Timers authors."),
+                 tr("Kelvo Timers is free software: you can redistribute it and/or modify it "
+                    "under the terms of the GNU General Public License, version 3 or (at your "
+                    "option) any later version. It comes with no warranty."))
+            .arg(tr("Version: %1").arg(QStringLiteral(KELVO_VERSION))));
     text->setObjectName(QStringLiteral("infoText"));
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
