@@ -445,6 +445,12 @@ void SettingsMenu::show_info_dialog()
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     layout->addWidget(text);
+    // The window takes the wrapped label's width but not the height that
+    // width needs, which a longer translation would be cut by.
+    dialog.adjustSize();
+    layout->activate();
+    text->setMinimumHeight(text->heightForWidth(text->width()));
+    dialog.adjustSize();
 
     dialog.exec();
 }
