@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 const QString durationMode = QStringLiteral("duration");
 const QString targetMode = QStringLiteral("target");
@@ -93,9 +95,12 @@ void ModeSwitchTime::paintEvent(QPaintEvent *)
 
     p.setPen(QColor(QStringLiteral("#008cff")));
     p.setFont(QFont(QStringLiteral("Arial"), 8));
+    // One letter under the other, closer together when a translation has
+    // more letters than fit at the usual 10 pixels.
     const QString letters = tr("MODE");
+    const int step = letters.isEmpty() ? 10 : std::min<int>(10, (h - 12) / letters.size());
     for (int i = 0; i < letters.size(); ++i)
-        p.drawText(QRect(4, 8 + 10 * i, 12, 10), Qt::AlignCenter, letters.mid(i, 1));
+        p.drawText(QRect(4, 8 + step * i, 12, step), Qt::AlignCenter, letters.mid(i, 1));
 
     p.setFont(QFont(QStringLiteral("Arial"), 6));
     p.setPen(duration ? red : QColor(Qt::white));
