@@ -92,9 +92,9 @@ int list_kept_desk(const CommandLine::Request &request)
         return 1;
     }
     DeskModel desk;
-    const LocalDateTime now = local_clock::now();
-    desk.load(*document, now, QString());
-    const QList<desk_requests::TimerRow> rows = desk_requests::rows(desk, now);
+    const local_clock::Reading clock = local_clock::read();
+    desk.load(*document, clock.now, QString());
+    const QList<desk_requests::TimerRow> rows = desk_requests::rows(desk, clock.now, clock.instant);
     const QByteArray out =
         request.json ? desk_requests::rows_json(rows) : desk_requests::rows_text(rows).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -222,13 +222,14 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 
     // The request of a script that found no desk running, made on this one.
     if (request.add) {
-        const LocalDateTime now = local_clock::now();
+        const local_clock::Reading clock = local_clock::read();
         desk_requests::Refusal why;
         const std::optional<Timer> t =
-            request.clockTime ? desk_requests::clock_timer(request.name, request.seconds,
-                                                           request.start, now, &why)
-                              : desk_requests::duration_timer(request.name, request.seconds,
-                                                              request.start, now, &why);
+            request.clockTime
+                ? desk_requests::clock_timer(request.name, request.seconds, request.start,
+                                             clock.now, &why, clock.instant)
+                : desk_requests::duration_timer(request.name, request.seconds, request.start,
+                                                clock.now, &why, clock.instant);
         const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
         if (id)
             std::printf("%llu\n", static_cast<unsigned long long>(id));

@@ -880,21 +880,21 @@ void TimerWidget::pause_or_resume()
 {
     if (!startButton->isEnabled())
         return; // the desk is locked
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
     if (running && paused_seconds_left)
-        desk->resume(timerId, now);
+        desk->resume(timerId, clock.now, clock.instant);
     else
-        desk->pause(timerId, now);
+        desk->pause(timerId, clock.now, clock.instant);
 }
 
 void TimerWidget::add_minute()
 {
     if (!startButton->isEnabled())
         return;
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
-    desk->add_minute(timerId, now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
+    desk->add_minute(timerId, clock.now, clock.instant);
 }
 
 void TimerWidget::duplicate()

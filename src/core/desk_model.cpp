@@ -323,13 +323,14 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now,
     return true;
 }
 
-bool DeskModel::pause(TimerId id, LocalDateTime now)
+bool DeskModel::pause(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    const Instant instant = now_instant.value_or(instant_of(now));
     const qsizetype index = index_of(id);
     if (index < 0 || list[index].paused())
         return false;
     const std::optional<std::int64_t> left =
-        countdown::pause_at(list[index].countdown(deskSettings), now, instant_of(now));
+        countdown::pause_at(list[index].countdown(deskSettings), now, instant);
     if (!left)
         return false;
     Timer after = list[index];
@@ -341,15 +342,15 @@ bool DeskModel::pause(TimerId id, LocalDateTime now)
     return true;
 }
 
-bool DeskModel::resume(TimerId id, LocalDateTime now)
+bool DeskModel::resume(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    const Instant instant = now_instant.value_or(instant_of(now));
     const qsizetype index = index_of(id);
     if (index < 0 || !list[index].paused())
         return false;
     const Timer &before = list[index];
     countdown::Countdown c = before.countdown(deskSettings);
-    countdown::take_start(c, countdown::resume_paused(now, instant_of(now),
-                                                      *before.paused_seconds_left,
+    countdown::take_start(c, countdown::resume_paused(now, instant, *before.paused_seconds_left,
                                                       before.mode == TimerMode::Duration));
     const Timer after = before.following(c);
     DeskChange change;
@@ -359,14 +360,15 @@ bool DeskModel::resume(TimerId id, LocalDateTime now)
     return true;
 }
 
-bool DeskModel::add_minute(TimerId id, LocalDateTime now)
+bool DeskModel::add_minute(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    const Instant instant = now_instant.value_or(instant_of(now));
     const qsizetype index = index_of(id);
     if (index < 0 || !list[index].running || !list[index].target)
         return false;
     const Timer &before = list[index];
-    const Timer after = before.following(
-        countdown::add_minute(before.countdown(deskSettings), now, instant_of(now)));
+    const Timer after =
+        before.following(countdown::add_minute(before.countdown(deskSettings), now, instant));
     if (after == before)
         return false;
     DeskChange change;

@@ -157,12 +157,12 @@ public:
                   std::optional<Instant> now_instant = {});
     // Holds a counting timer still at the seconds it shows at `now`; false
     // for a stopped one or one whose time is up.
-    bool pause(TimerId id, LocalDateTime now);
+    bool pause(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
     // A paused timer counts on from the seconds it held.
-    bool resume(TimerId id, LocalDateTime now);
+    bool resume(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
     // One minute more: a paused timer holds it, a counting one ends a minute
     // later, one in overtime counts down again from a minute.
-    bool add_minute(TimerId id, LocalDateTime now);
+    bool add_minute(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
     // A stopped copy of the timer's setup (name, time, mode) right after it;
     // the copy's id, or 0 when there is no such timer or the desk is full.
     TimerId duplicate(TimerId id);

@@ -29,7 +29,8 @@ bool refuse(Refusal *refusal, Fault fault, const QString &reason)
 }
 
 std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerMode mode,
-                               bool start, LocalDateTime now, Refusal *refusal)
+                               bool start, LocalDateTime now, Refusal *refusal,
+                               std::optional<Instant> now_instant)
 {
     if (name.size() > timer_set_file::max_text_length) {
         refuse(refusal, Fault::InvalidName,
@@ -45,7 +46,7 @@ std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerM
     t.hour = int(seconds / 3600);
     t.minute = int(seconds / 60 % 60);
     t.second = int(seconds % 60);
-    return start ? t.started_at(now) : t;
+    return start ? t.started_at(now, now_instant) : t;
 }
 
 } // namespace
@@ -131,7 +132,8 @@ std::optional<std::int64_t> parse_clock_time(const QString &text, QString *error
 }
 
 std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, bool start,
-                                    LocalDateTime now, Refusal *refusal)
+                                    LocalDateTime now, Refusal *refusal,
+                                    std::optional<Instant> now_instant)
 {
     if (seconds < 0 || seconds > max_seconds) {
         refuse(refusal, Fault::InvalidDuration,
@@ -140,11 +142,12 @@ std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, b
                    .arg(seconds));
         return std::nullopt;
     }
-    return new_timer(name, seconds, TimerMode::Duration, start, now, refusal);
+    return new_timer(name, seconds, TimerMode::Duration, start, now, refusal, now_instant);
 }
 
 std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, bool start,
-                                 LocalDateTime now, Refusal *refusal)
+                                 LocalDateTime now, Refusal *refusal,
+                                 std::optional<Instant> now_instant)
 {
     if (secondOfDay < 0 || secondOfDay > max_seconds) {
         refuse(refusal, Fault::InvalidTime,
@@ -153,7 +156,7 @@ std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, 
                    .arg(secondOfDay));
         return std::nullopt;
     }
-    return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal);
+    return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal, now_instant);
 }
 
 namespace {
@@ -198,11 +201,12 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
     return desk.add_timer(t);
 }
 
-bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+           std::optional<Instant> now_instant)
 {
     if (!desk.timer(id))
         return refuse_unknown(refusal, id);
-    return desk.start(id, now);
+    return desk.start(id, now, now_instant);
 }
 
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
@@ -212,16 +216,18 @@ bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
     return desk.remove_timer(id);
 }
 
-bool pause(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+bool pause(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+           std::optional<Instant> now_instant)
 {
     const Timer *t = desk.timer(id);
     if (!t)
         return refuse_unknown(refusal, id);
     const countdown::Stage stage = t->state_at(desk.settings(), now).stage;
-    return desk.pause(id, now) || refuse_pause(refusal, id, stage);
+    return desk.pause(id, now, now_instant) || refuse_pause(refusal, id, stage);
 }
 
-bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+            std::optional<Instant> now_instant)
 {
     const Timer *t = desk.timer(id);
     if (!t)
@@ -230,22 +236,23 @@ bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
         return refuse(
             refusal, Fault::NotPaused,
             QCoreApplication::translate("desk_requests", "the timer %1 is not paused").arg(id));
-    return desk.resume(id, now);
+    return desk.resume(id, now, now_instant);
 }
 
-bool add_minute(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+bool add_minute(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+                std::optional<Instant> now_instant)
 {
     const Timer *t = desk.timer(id);
     if (!t)
         return refuse_unknown(refusal, id);
-    if (!desk.add_minute(id, now))
+    if (!desk.add_minute(id, now, now_instant))
         return refuse(
             refusal, Fault::NotRunning,
             QCoreApplication::translate("desk_requests", "the timer %1 is not running").arg(id));
     return true;
 }
 
-QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
+QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now, std::optional<Instant> now_instant)
 {
     QList<TimerRow> out;
     out.reserve(desk.size());
@@ -257,7 +264,8 @@ QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
         row.id = t->id;
         row.name = t->name;
         row.mode = mode_name(t->mode);
-        const countdown::State state = t->state_at(desk.settings(), now);
+        const countdown::State state = now_instant ? t->state_at(desk.settings(), now, *now_instant)
+                                                   : t->state_at(desk.settings(), now);
         if (state.stage == countdown::Stage::Overtime) {
             row.state = QStringLiteral("overtime");
             row.seconds = -state.overtime;
