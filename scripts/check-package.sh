@@ -51,6 +51,8 @@ done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -q '\bsound-theme-freedesktop\b' <<<"$recommends" ||
     fail "Recommends lacks sound-theme-freedesktop (the alarm sound): $recommends"
+grep -q '\bqt6-translations-l10n\b' <<<"$recommends" ||
+    fail "Recommends lacks qt6-translations-l10n (Qt's dialogs translated): $recommends"
 
 # Errors fail; warnings and the rest are shown for reading.
 lintian --fail-on error --display-level '>=warning' "$deb"
