@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "counter.h"
 
+#include "counter_access.h"
+
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -39,7 +42,11 @@ bool digits_interchangeable(const QFont &font)
 
 } // namespace
 
-Counter::Counter(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+Counter::Counter(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    static const bool readable = (QAccessible::installFactory(&CounterAccess::factory), true);
+    Q_UNUSED(readable);
+}
 
 void Counter::set_look(const QColor &newColor, int newPixelSize)
 {
@@ -165,4 +172,54 @@ QSize Counter::measure() const
     twin->setContentsMargins(contentsMargins());
     twin->setText(text());
     return twin->sizeHint().expandedTo(twin->minimumSizeHint());
+}
+
+void Counter::set_reading(countdown::Stage newStage, std::int64_t newSeconds)
+{
+    stage = newStage;
+    seconds = newSeconds;
+}
+
+QString Counter::in_words() const
+{
+    using countdown::Stage;
+    switch (stage) {
+    case Stage::NoTarget:
+        return tr("Not started");
+    case Stage::Preview:
+        return tr("%1, not started").arg(duration_in_words(seconds));
+    case Stage::Paused:
+        return tr("%1 left, paused").arg(duration_in_words(seconds));
+    case Stage::Counting:
+        return tr("%1 left").arg(duration_in_words(seconds));
+    case Stage::ZeroSecond:
+        return tr("Time is up");
+    case Stage::Overtime:
+        return tr("%1 over").arg(duration_in_words(seconds));
+    }
+    return text();
+}
+
+void Counter::announce()
+{
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    emit announced(in_words());
+}
+
+QString Counter::duration_in_words(std::int64_t total)
+{
+    // One string per form: Qt's "%n minute(s)" reads "6 minute(s)" where no
+    // translation is loaded.
+    const std::int64_t hours = total / 3600;
+    const std::int64_t minutes = total % 3600 / 60;
+    const std::int64_t secs = total % 60;
+    QStringList words;
+    if (hours > 0)
+        words << (hours == 1 ? tr("%1 hour") : tr("%1 hours")).arg(hours);
+    if (minutes > 0)
+        words << (minutes == 1 ? tr("%1 minute") : tr("%1 minutes")).arg(minutes);
+    if (secs > 0 || words.isEmpty())
+        words << (secs == 1 ? tr("%1 second") : tr("%1 seconds")).arg(secs);
+    return words.join(QLatin1Char(' '));
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer_widget.h"
 
+#include "card_access.h"
 #include "card_style.h"
 #include "counter.h"
 #include "modeswitchtime.h"
+#include "picker_access.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -299,6 +302,12 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     setLineWidth(1);
     setProperty("fresh", true);
     borderColor = initialBorder;
+    static const bool readable = [] {
+        QAccessible::installFactory(&CardAccess::factory);
+        QAccessible::installFactory(&PickerAccess::factory);
+        return true;
+    }();
+    Q_UNUSED(readable);
 
     make_controls();
     connect_controls();
@@ -337,13 +346,11 @@ void TimerWidget::make_controls()
     startButton = new QPushButton(QStringLiteral("▶"), this);
     startButton->setObjectName(QStringLiteral("startButton"));
     startButton->setFixedSize(26, 26);
-    startButton->setAccessibleName(tr("Start timer"));
     startButton->setToolTip(tr("Start timer"));
 
     deleteButton = new QPushButton(QStringLiteral("✕"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setFixedSize(26, 26);
-    deleteButton->setAccessibleName(tr("Delete timer"));
     deleteButton->setToolTip(tr("Delete timer"));
 
     // Tab walks the controls in the order they are made, which is the reading
@@ -462,7 +469,10 @@ TimerWidget::~TimerWidget()
 
 void TimerWidget::follow_name(const QString &text)
 {
-    setAccessibleName(text.trimmed().isEmpty() ? tr("Timer") : text);
+    const QString said = text.trimmed().isEmpty() ? tr("Timer") : text;
+    setAccessibleName(said);
+    startButton->setAccessibleName(tr("Start %1").arg(said));
+    deleteButton->setAccessibleName(tr("Delete %1").arg(said));
 }
 
 QComboBox *TimerWidget::make_picker(const QString &objectName, int items, const QString &what,
@@ -754,6 +764,9 @@ void TimerWidget::show_state(const countdown::State &state, bool ticking)
 {
     blink_state = state.blink_state;
     describe_state(state);
+    counter->set_reading(state.stage, state.stage == countdown::Stage::Overtime
+                                          ? state.overtime
+                                          : state.seconds_left);
     if (state.muted()) {
         // Held still in a subdued colour, and said in words, not by colour alone.
         set_counter_text(tr("%1 PAUSED").arg(state.text));
@@ -776,6 +789,7 @@ void TimerWidget::show_state(const countdown::State &state, bool ticking)
          state.stage == countdown::Stage::Overtime) &&
         !timeUpShown) {
         timeUpShown = true;
+        counter->announce();
         emit time_up(this);
     }
     // Only the tick removes a card: showing a timer the model just gave it
