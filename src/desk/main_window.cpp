@@ -269,9 +269,6 @@ QPushButton:hover {
     connect(history, &DeskHistory::loss_recorded, this, [this](const QString &text) {
         undoBar->offer(text);
         place_undo_bar();
-        // Lost from the keyboard: the focus goes to the offer to take it back.
-        if (std::exchange(focusInLeavingCard, false))
-            undoBar->undoButton->setFocus(Qt::OtherFocusReason);
     });
     pickerWheel = new PickerWheel(scrollArea);
 
@@ -440,14 +437,43 @@ void MainWindow::_timer_removed(TimerId id)
     TimerWidget *card = cards.take(id);
     if (!card)
         return;
-    const QWidget *focus = QApplication::focusWidget();
-    focusInLeavingCard = focus && card->isAncestorOf(focus);
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *heir = focus && card->isAncestorOf(focus) ? focus_heir(card, focus) : nullptr;
     if (timers.removeOne(card))
         ++removals;
     timerArea->removeWidget(card);
     // The request may come from inside the card (its delete button, its tick).
     card->hide();
     card->deleteLater();
+    if (heir) {
+        heir->setFocus(Qt::OtherFocusReason);
+        if (timerContainer->isAncestorOf(heir))
+            scrollArea->ensureWidgetVisible(heir);
+    }
+}
+
+QWidget *MainWindow::focus_heir(TimerWidget *card, QWidget *focus) const
+{
+    // The neighbour on screen: the next card, or the one before the last.
+    const int at = timerArea->indexOf(card);
+    const int next = at + 1 < timerArea->count() ? at + 1 : at - 1;
+    QLayoutItem *item = next >= 0 && next != at ? timerArea->itemAt(next) : nullptr;
+    auto *neighbour = item ? qobject_cast<TimerWidget *>(item->widget()) : nullptr;
+    if (!neighbour)
+        return addButton;
+    // The same control there, so a key pressed again does the same to it;
+    // else its name, where Tab enters a card.
+    QWidget *control = focus;
+    while (control->parentWidget() != card)
+        control = control->parentWidget();
+    auto *same = control->objectName().isEmpty()
+                     ? nullptr
+                     : neighbour->findChild<QWidget *>(control->objectName(),
+                                                       Qt::FindDirectChildrenOnly);
+    if (same && same->isVisibleTo(neighbour) && same->isEnabled() &&
+        (same->focusPolicy() & Qt::TabFocus))
+        return same;
+    return neighbour->name;
 }
 
 void MainWindow::_timer_changed(TimerId id)

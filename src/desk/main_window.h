@@ -169,6 +169,10 @@ private:
     void _project_name_changed();
     // Cards for the model's timers, reusing the cards there are.
     void _replaced();
+    // Where the focus goes when `card`, which holds it at `focus`, leaves:
+    // the same control of the card after it on screen (before it, for the
+    // last), or "+ Timer" when no card is left.
+    QWidget *focus_heir(TimerWidget *card, QWidget *focus) const;
     // The cards in the layout in the model's screen order.
     void arrange();
     // A copy of the settings with one change, to the model.
@@ -182,8 +186,6 @@ private:
     // (auto delete) are one change of group tickGroup.
     std::uint64_t ticks = 0;
     std::uint64_t tickGroup = 0;
-    // The focus was in a card that just left the desk.
-    bool focusInLeavingCard = false;
 
     // Counts removals, so the tick re-checks membership only when one happened.
     std::uint64_t removals = 0;
