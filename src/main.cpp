@@ -205,7 +205,7 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QString warning;
     if (lockedOut) {
         QString reason;
-        if (!request.file.isEmpty() && !window.load_timers_from(request.file, &reason))
+        if (!request.file.isEmpty() && !window.open_file(request.file, &reason))
             refusal =
                 tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(request.file), reason);
     } else {

@@ -667,7 +667,10 @@ void MainWindow::save_timers()
 bool MainWindow::save_timers_to(const QString &path, QString *error)
 {
     const std::optional<QByteArray> document = timers_document(error);
-    return document && timer_set_file::write(path, *document, error);
+    if (!document || !timer_set_file::write(path, *document, error))
+        return false;
+    set_current_file(path);
+    return true;
 }
 
 std::optional<QByteArray> MainWindow::timers_document(QString *error) const
@@ -688,7 +691,7 @@ void MainWindow::load_timers()
         return;
     lastFolder = QFileInfo(path).absolutePath();
     QString error;
-    if (!load_timers_from(path, &error))
+    if (!open_file(path, &error))
         warn(QStringLiteral("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")
                                                       .arg(QDir::toNativeSeparators(path), error));
 }
@@ -704,6 +707,23 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     desk->load(*document, local_clock::now(),
                tr("Desk replaced by %1").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+bool MainWindow::open_file(const QString &path, QString *error)
+{
+    if (!load_timers_from(path, error))
+        return false;
+    set_current_file(path);
+    return true;
+}
+
+void MainWindow::set_current_file(const QString &path)
+{
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (absolute == currentFile)
+        return;
+    currentFile = absolute;
+    emit current_file_changed();
 }
 
 void MainWindow::prepare_teardown()

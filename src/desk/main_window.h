@@ -85,6 +85,12 @@ public:
     // the reason in *error, when a card's target cannot be written.
     std::optional<QByteArray> timers_document(QString *error = nullptr) const;
     bool load_timers_from(const QString &path, QString *error = nullptr);
+    // What Open does with a file the user chose (in the dialog, on the
+    // command line, through D-Bus): loads it, and it becomes the current
+    // file. The kept desk is loaded with load_timers_from and is none.
+    bool open_file(const QString &path, QString *error = nullptr);
+    // The file last saved or opened; empty for a desk that has none yet.
+    QString current_file() const { return currentFile; }
 
     void update_drawer_handle();
 
@@ -149,6 +155,8 @@ signals:
     // A card of the desk took another timer, from a file opened over the
     // desk: its timer left the desk and the file's joined it in its place.
     void card_replaced(TimerWidget *card);
+    // Another file became the current one.
+    void current_file_changed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -181,7 +189,10 @@ private:
     // "+ Timer" and Ctrl+N: a card, with the focus in its name, in view.
     void add_timer_for_the_user();
 
+    void set_current_file(const QString &path);
+
     QHash<TimerId, TimerWidget *> cards;
+    QString currentFile;
     // Counts ticks; while a tick updates the cards, the removals it causes
     // (auto delete) are one change of group tickGroup.
     std::uint64_t ticks = 0;

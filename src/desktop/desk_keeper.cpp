@@ -107,7 +107,7 @@ void DeskKeeper::open_at_start(const QString &file, bool fresh, QString *refusal
     QString reason;
     if (fresh) {
         take_over(&said);
-    } else if (!file.isEmpty() && window && window->load_timers_from(file, &reason)) {
+    } else if (!file.isEmpty() && window && window->open_file(file, &reason)) {
         take_over(&said);
     } else {
         if (!file.isEmpty() && refusal)
