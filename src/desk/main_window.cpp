@@ -692,8 +692,25 @@ void MainWindow::load_timers()
     lastFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!open_file(path, &error))
-        warn(QStringLiteral("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")
-                                                      .arg(QDir::toNativeSeparators(path), error));
+        warn(QStringLiteral("Open Kelvo-Timers"), not_opened_text(path, error));
+}
+
+QString MainWindow::not_opened_text(const QString &path, const QString &reason)
+{
+    return tr("The timers could not be opened from %1:\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+void MainWindow::warn_not_opened(const QString &path, const QString &reason)
+{
+    QTimer::singleShot(0, this, [this, text = not_opened_text(path, reason)] {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Open Kelvo-Timers"), text,
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("notOpenedNotice"));
+        box->setStyleSheet(desk_look::buttons());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 }
 
 bool MainWindow::load_timers_from(const QString &path, QString *error)

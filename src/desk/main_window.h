@@ -77,6 +77,10 @@ public:
     void load_timers();
     // A warning over the desk, its buttons in the desk's look.
     void warn(const QString &title, const QString &text);
+    // Open's warning that `path` was not opened and why, without waiting
+    // for its answer: it comes from the event queue, so a window about to be
+    // shown (the program's start) is shown first, and nothing waits for it.
+    void warn_not_opened(const QString &path, const QString &reason);
     // The file operations behind the dialogs. A failed save leaves an existing
     // file as it was, a refused file leaves the desk as it was; either gives
     // the reason in *error.
@@ -190,6 +194,7 @@ private:
     void add_timer_for_the_user();
 
     void set_current_file(const QString &path);
+    static QString not_opened_text(const QString &path, const QString &reason);
 
     QHash<TimerId, TimerWidget *> cards;
     QString currentFile;

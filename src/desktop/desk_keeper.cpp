@@ -112,6 +112,9 @@ void DeskKeeper::open_at_start(const QString &file, bool fresh, QString *refusal
     } else {
         if (!file.isEmpty() && refusal)
             *refusal = tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(file), reason);
+        // Said in the window too, where the user looks.
+        if (!file.isEmpty() && window)
+            window->warn_not_opened(file, reason);
         if (open(&said) != Opened::Kept && !said.isEmpty())
             said += QLatin1Char(' ') + tr("The desk starts empty.");
     }
