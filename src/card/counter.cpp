@@ -46,6 +46,10 @@ Counter::Counter(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     static const bool readable = (QAccessible::installFactory(&CounterAccess::factory), true);
     Q_UNUSED(readable);
+    // A label without a name of its own tells a screen reader of every new
+    // text, so each second; the counter is read in words (CounterAccess) and
+    // says so itself only when time is up (announce()).
+    setAccessibleName(tr("Time left"));
 }
 
 void Counter::set_look(const QColor &newColor, int newPixelSize)
@@ -162,6 +166,8 @@ QSize Counter::measure() const
     static QPointer<QLabel> twin;
     if (!twin) {
         twin = new QLabel;
+        // Never shown: named, it tells no screen reader of the texts it measures.
+        twin->setAccessibleName(tr("Time left"));
         twin->ensurePolished();
         twin->setMinimumWidth(minimum.width());
         twin->setFixedHeight(minimum.height());
