@@ -334,6 +334,7 @@ void TestModeSwitch::names_its_mode()
     QTest::mousePress(&sw, Qt::LeftButton, {}, QPoint(30, 27));
     QCOMPARE(iface->text(QAccessible::Name), modeName);
     QCOMPARE(iface->text(QAccessible::Value), timerModeDuration);
+    QCOMPARE(iface->text(QAccessible::Description), timerModeDuration);
     QVERIFY(iface->state().checked);
 
     sw.set_mode(QStringLiteral("target"));
@@ -392,6 +393,8 @@ void TestModeSwitch::locked_keeps_its_mode()
     // A screen reader hears that it cannot be changed now.
     QVERIFY(iface->state().disabled);
     QCOMPARE(iface->text(QAccessible::Value), timerModeDuration);
+    QCOMPARE(iface->text(QAccessible::Description),
+             timerModeDuration + QStringLiteral(". Locked with the desk"));
 
     // Unlocked, it flips again.
     sw->set_locked(false);

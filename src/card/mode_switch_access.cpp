@@ -33,6 +33,13 @@ QString ModeSwitchAccess::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
         return modeSwitch()->shown_mode();
+    if (t == QAccessible::Description) {
+        // A screen reader on Linux reads no value of a check box: the word
+        // goes before the description too ("Target. Locked with the desk").
+        const QString more = QAccessibleWidget::text(t);
+        return more.isEmpty() ? modeSwitch()->shown_mode()
+                              : modeSwitch()->shown_mode() + QStringLiteral(". ") + more;
+    }
     return QAccessibleWidget::text(t);
 }
 

@@ -7,7 +7,8 @@ class ModeSwitchTime;
 
 // What a screen reader reads of a card's mode switch: a check box named
 // "Mode" whose value is the word the switch shows in red ("Target" or
-// "Duration"), checked in "Duration"; pressing or toggling it flips it.
+// "Duration"), checked in "Duration", and that word again at the start of
+// its description; pressing or toggling it flips it.
 class ModeSwitchAccess : public QAccessibleWidget {
 public:
     explicit ModeSwitchAccess(ModeSwitchTime *modeSwitch);

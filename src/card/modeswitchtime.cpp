@@ -67,8 +67,10 @@ void ModeSwitchTime::follow_mode()
         setChecked(duration);
     }
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, shown_mode());
-        QAccessible::updateAccessibility(&event);
+        QAccessibleValueChangeEvent value(this, shown_mode());
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
     }
 }
 
