@@ -209,9 +209,11 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QString warning;
     if (lockedOut) {
         QString reason;
-        if (!request.file.isEmpty() && !window.load_timers_from(request.file, &reason))
+        if (!request.file.isEmpty() && !window.open_file(request.file, &reason)) {
             refusal = QCoreApplication::translate("main", "%1 was not opened: %2")
                           .arg(QDir::toNativeSeparators(request.file), reason);
+            window.warn_not_opened(request.file, reason);
+        }
     } else {
         keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
     }
