@@ -38,6 +38,14 @@
         <source>%1 · %2 – Kelvo Timers</source>
         <translation>%1 · %2 – Kelvo Timers</translation>
     </message>
+    <message>
+        <source>%1 – Kelvo Timers</source>
+        <translation>%1 – Kelvo Timers</translation>
+    </message>
+    <message>
+        <source>%1 · %2 – %3 – Kelvo Timers</source>
+        <translation>%1 · %2 – %3 – Kelvo Timers</translation>
+    </message>
 </context>
 <context>
     <name>CanberraPlayer</name>
@@ -131,6 +139,61 @@
     <message>
         <source>give a FILE alone, or --new, --add or --start-all, not a FILE with them</source>
         <translation>eine Datei (FILE) allein angeben oder --new, --add oder --start-all, nicht beides zusammen</translation>
+    </message>
+</context>
+<context>
+    <name>Counter</name>
+    <message>
+        <source>Time left</source>
+        <translation>Restzeit</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Nicht gestartet</translation>
+    </message>
+    <message>
+        <source>%1, not started</source>
+        <translation>%1, nicht gestartet</translation>
+    </message>
+    <message>
+        <source>%1 left, paused</source>
+        <translation>noch %1, angehalten</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>noch %1</translation>
+    </message>
+    <message>
+        <source>Time is up</source>
+        <translation>Die Zeit ist um</translation>
+    </message>
+    <message>
+        <source>%1 over</source>
+        <translation>%1 überzogen</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 Minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 Sekunde</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 Sekunden</translation>
     </message>
 </context>
 <context>
@@ -476,14 +539,6 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <translation>Mit dem Tisch gesperrt</translation>
     </message>
     <message>
-        <source>Timer mode: counts for a duration</source>
-        <translation>Timer-Modus: zählt eine Dauer</translation>
-    </message>
-    <message>
-        <source>Timer mode: counts to a clock time</source>
-        <translation>Timer-Modus: zählt bis zu einer Uhrzeit</translation>
-    </message>
-    <message>
         <source>MODE</source>
         <translation>MODUS</translation>
     </message>
@@ -494,6 +549,10 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>Target</source>
         <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
     </message>
 </context>
 <context>
@@ -795,6 +854,14 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Start %1</source>
+        <translation>%1 starten</translation>
+    </message>
+    <message>
+        <source>Delete %1</source>
+        <translation>%1 löschen</translation>
     </message>
 </context>
 <context>
