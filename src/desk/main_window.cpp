@@ -2,13 +2,13 @@
 #include "main_window.h"
 
 #include "desk/desk_history.h"
+#include "desk_keys.h"
 #include "desk_look.h"
 #include "flow_layout.h"
-#include "picker_wheel.h"
-#include "timer_set_file.h"
-#include "desk_keys.h"
 #include "modeswitchtime.h"
+#include "picker_wheel.h"
 #include "settings_menu.h"
+#include "timer_set_file.h"
 #include "timer_widget.h"
 #include "undo_bar.h"
 
@@ -26,15 +26,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
@@ -88,33 +87,6 @@ QString resource_path(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
-DrawerHandle::DrawerHandle(QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(60);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void DrawerHandle::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        if (auto *window = qobject_cast<MainWindow *>(parentWidget());
-            window && window->settingsMenu)
-            window->settingsMenu->open_drawer();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void DrawerHandle::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QStringLiteral("#555")));
-    const int x = (width() - 46) / 2;
-    const int y = (height() - 5) / 2;
-    painter.drawRoundedRect(QRectF(x, y, 46, 5), 2.5, 2.5);
-}
-
 MainWindow::MainWindow() : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -132,7 +104,29 @@ MainWindow::MainWindow() : QWidget(nullptr)
     // would make Qt's style-sheet engine style every widget below it, each
     // card's widgets included, at some 120 KB and two fifths of the making of
     // a card (see CardStyle): nothing above the cards carries a sheet.
+    QHBoxLayout *topRow = make_top_row();
+    make_drawer();
+    make_card_area();
+    lay_out(topRow);
 
+    update_drawer_handle();
+
+    timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer"));
+    timer->setSingleShot(false);
+    connect(timer, &QTimer::timeout, this, &MainWindow::update_time_engine);
+    timer->start(250);
+
+    make_history();
+    follow_desk();
+    make_actions();
+    install_accessibility();
+
+    update_time_engine();
+}
+
+QHBoxLayout *MainWindow::make_top_row()
+{
     clock = new QLabel(this);
     clock->setObjectName(QStringLiteral("clock"));
     clock->setAlignment(Qt::AlignCenter);
@@ -185,16 +179,30 @@ QPushButton:hover {
 }
 )"));
 
+    auto *topRow = new QHBoxLayout;
+    topRow->addStretch();
+    topRow->addLayout(clockBlock);
+    topRow->addStretch();
+    topRow->addWidget(addButton);
+    topRow->addWidget(settingsButton);
+    return topRow;
+}
+
+void MainWindow::make_drawer()
+{
     settingsMenu = new SettingsMenu(this);
 
     drawerHandle = new DrawerHandle(this);
     drawerHandle->setObjectName(QStringLiteral("drawerHandle"));
     drawerHandle->raise();
+    connect(drawerHandle, &DrawerHandle::open_requested, settingsMenu, &SettingsMenu::open_drawer);
 
     connect(settingsMenu, &SettingsMenu::opened, this, &MainWindow::update_drawer_handle);
     connect(settingsMenu, &SettingsMenu::closed, this, &MainWindow::update_drawer_handle);
-    connect(settingsButton, &QPushButton::clicked, settingsMenu, [this] { settingsMenu->toggle(); });
-    connect(settingsMenu, &SettingsMenu::show_clock_changed, this, &MainWindow::_show_clock_changed);
+    connect(settingsButton, &QPushButton::clicked, settingsMenu,
+            [this] { settingsMenu->toggle(); });
+    connect(settingsMenu, &SettingsMenu::show_clock_changed, this,
+            &MainWindow::_show_clock_changed);
     connect(settingsMenu, &SettingsMenu::show_timer_mode_changed, this,
             &MainWindow::_show_timer_mode_changed);
     connect(settingsMenu, &SettingsMenu::sort_urgent_changed, this,
@@ -206,16 +214,10 @@ QPushButton:hover {
             &MainWindow::_auto_delete_changed);
     connect(settingsMenu, &SettingsMenu::auto_delete_delay_changed, this,
             &MainWindow::_auto_delete_delay_changed);
+}
 
-    auto *topRow = new QHBoxLayout;
-    topRow->addStretch();
-    topRow->addLayout(clockBlock);
-    topRow->addStretch();
-    topRow->addWidget(addButton);
-    topRow->addWidget(settingsButton);
-
-    auto *grid = new QGridLayout;
-
+void MainWindow::make_card_area()
+{
     timerContainer = new QWidget;
     timerContainer->setObjectName(QStringLiteral("timerContainer"));
     timerArea = new FlowLayout(timerContainer, 0, 10);
@@ -237,7 +239,11 @@ QPushButton:hover {
     scrollArea->verticalScrollBar()->setStyleSheet(desk_look::scroll_bars());
 
     timers.clear();
+}
 
+void MainWindow::lay_out(QHBoxLayout *topRow)
+{
+    auto *grid = new QGridLayout;
     grid->addLayout(topRow, 0, 0, 1, 2);
     grid->addWidget(scrollArea, 1, 0, 1, 2);
     grid->setRowStretch(0, 0);
@@ -252,15 +258,10 @@ QPushButton:hover {
     settingsMenu->ensurePolished();
     const int narrowestWindow = (settingsMenu->narrowest_width() * 100 + 97) / 98;
     grid->setColumnMinimumWidth(0, narrowestWindow - margins.left() - margins.right());
+}
 
-    update_drawer_handle();
-
-    timer = new QTimer(this);
-    timer->setObjectName(QStringLiteral("timer"));
-    timer->setSingleShot(false);
-    connect(timer, &QTimer::timeout, this, &MainWindow::update_time_engine);
-    timer->start(250);
-
+void MainWindow::make_history()
+{
     history = new DeskHistory(desk, this);
     undoBar = new UndoBar(this);
     connect(undoBar, &UndoBar::undo_requested, this, &MainWindow::undo_remove);
@@ -274,7 +275,10 @@ QPushButton:hover {
             undoBar->undoButton->setFocus(Qt::OtherFocusReason);
     });
     pickerWheel = new PickerWheel(scrollArea);
+}
 
+void MainWindow::follow_desk()
+{
     connect(desk, &DeskModel::timer_added, this, &MainWindow::_timer_added);
     connect(desk, &DeskModel::timer_removed, this, &MainWindow::_timer_removed);
     connect(desk, &DeskModel::timer_changed, this, &MainWindow::_timer_changed);
@@ -284,11 +288,6 @@ QPushButton:hover {
     connect(desk, &DeskModel::replaced, this, &MainWindow::_replaced);
     connect(projectName, &QLineEdit::textChanged, desk,
             [this](const QString &text) { desk->set_project_name(text); });
-
-    make_actions();
-    install_accessibility();
-
-    update_time_engine();
 }
 
 void MainWindow::update_time_engine()
@@ -430,8 +429,7 @@ void MainWindow::_timer_added(TimerId id)
         return;
     attach_card(new TimerWidget(desk, id));
     // Added past the end of a sorted desk: the model says where it stands.
-    if (desk->screen_order().size() != timerArea->count() ||
-        desk->screen_order().constLast() != id)
+    if (desk->screen_order().size() != timerArea->count() || desk->screen_order().constLast() != id)
         arrange();
 }
 
@@ -551,7 +549,7 @@ void MainWindow::_project_name_changed()
         projectName->setText(desk->project_name());
 }
 
-template<typename Change> void MainWindow::change_settings(Change change)
+template <typename Change> void MainWindow::change_settings(Change change)
 {
     DeskSettings next = desk->settings();
     change(next);
@@ -742,13 +740,13 @@ void MainWindow::make_actions()
         return a;
     };
     addTimerAction = action(tr("+ Timer"), tr("Add a timer"), {desk_keys::add_timer()},
-                       [this] { add_timer_for_the_user(); });
-    saveAction = action(tr("Save"), tr("Save the timers"), {desk_keys::save()},
-                        [this] { save_timers(); });
-    openAction = action(tr("Open"), tr("Open timers"), {desk_keys::open()},
-                        [this] { load_timers(); });
-    startAllAction = action(tr("Start ALL timers"), tr("Start all timers"),
-                            desk_keys::start_all(), [this] { start_all_timers(); });
+                            [this] { add_timer_for_the_user(); });
+    saveAction =
+        action(tr("Save"), tr("Save the timers"), {desk_keys::save()}, [this] { save_timers(); });
+    openAction =
+        action(tr("Open"), tr("Open timers"), {desk_keys::open()}, [this] { load_timers(); });
+    startAllAction = action(tr("Start ALL timers"), tr("Start all timers"), desk_keys::start_all(),
+                            [this] { start_all_timers(); });
     lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
                         [this] { settingsMenu->lockCheck->toggle(); });
     lockAction->setCheckable(true);
@@ -759,8 +757,9 @@ void MainWindow::make_actions()
             settingsMenu->saveButton->setFocus(Qt::ShortcutFocusReason);
     });
     // Only while the drawer is open, so Escape stays free for everything else.
-    closeDrawerAction = action(tr("Close settings"), tr("Close settings"),
-                               {desk_keys::close_drawer()}, [this] { settingsMenu->close_drawer(); });
+    closeDrawerAction =
+        action(tr("Close settings"), tr("Close settings"), {desk_keys::close_drawer()},
+               [this] { settingsMenu->close_drawer(); });
     closeDrawerAction->setEnabled(false);
     connect(settingsMenu, &SettingsMenu::opened, closeDrawerAction,
             [this] { closeDrawerAction->setEnabled(true); });

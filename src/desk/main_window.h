@@ -3,6 +3,7 @@
 
 #include "desk_model.h"
 #include "desk_settings.h"
+#include "drawer_handle.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
 
@@ -18,6 +19,7 @@
 class DeskHistory;
 class FlowLayout;
 class QAction;
+class QHBoxLayout;
 class PickerWheel;
 class QLabel;
 class QLineEdit;
@@ -32,19 +34,6 @@ class UndoBar;
 // The resource root joined with a relative path: the embedded resources when
 // they hold the file, else the directory of the running program.
 QString resource_path(const QString &relative);
-
-// The full-width strip along the bottom edge of the desk window, shown while
-// the drawer is closed; a left press on it opens the drawer.
-class DrawerHandle : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit DrawerHandle(QWidget *parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The desk window: the clock and project name, the card area, the drawer, and
 // the 250 ms tick that drives the clock and every card from one clock reading.
@@ -172,7 +161,15 @@ private:
     // The cards in the layout in the model's screen order.
     void arrange();
     // A copy of the settings with one change, to the model.
-    template<typename Change> void change_settings(Change change);
+    template <typename Change> void change_settings(Change change);
+    // The parts of the window, made in this order by the constructor.
+    QHBoxLayout *make_top_row();
+    void make_drawer();
+    void make_card_area();
+    void lay_out(QHBoxLayout *topRow);
+    void make_history();
+    // The window follows the model's signals.
+    void follow_desk();
     void make_actions();
     // "+ Timer" and Ctrl+N: a card, with the focus in its name, in view.
     void add_timer_for_the_user();
