@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings_menu.h"
 
-#include "desk_settings.h"
 #include "desk_keys.h"
+#include "desk_settings.h"
 #include "version.h"
 
 #include <QApplication>
@@ -21,13 +21,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int thumbOffX = 3;
-constexpr int thumbOnX = 29;
-const QColor trackOnColor(0x00, 0xaa, 0xff);   // #00aaff
-const QColor trackOffColor(0x55, 0x55, 0x55);  // #555555
-const QColor thumbColor(0xff, 0xff, 0xff);     // #ffffff
-const QColor focusRingColor(0xff, 0xff, 0xff); // #ffffff
 
 constexpr int drawerMaxWidth = 520;
 // The layout's side margins, full and at their least; the left one is always
@@ -58,99 +51,6 @@ private:
 
 } // namespace
 
-Switch::Switch(bool checked, QWidget *parent) : QAbstractButton(parent)
-{
-    // Checkable before anything asks for the accessible interface, which
-    // takes its role (check box or push button) from it once.
-    setCheckable(true);
-    setChecked(checked);
-    follow_state(checked);
-    setFixedSize(44, 22);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize Switch::sizeHint() const
-{
-    return {44, 22};
-}
-
-void Switch::follow_state(bool checked)
-{
-    _checked = checked;
-    _thumb_x = checked ? thumbOnX : thumbOffX;
-}
-
-void Switch::checkStateSet()
-{
-    // setChecked() from code or from a press; the button repaints and emits
-    // toggled() after this, and only when the state changed.
-    follow_state(isChecked());
-}
-
-void Switch::nextCheckState()
-{
-    // A click (Space, or a screen reader's toggle action): the button does
-    // not call checkStateSet() then, so the thumb moves before toggled()
-    // leaves.
-    follow_state(!isChecked());
-    setChecked(!isChecked());
-}
-
-void Switch::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        setChecked(!isChecked());
-    // No button press of the base class: the release would flip it again.
-    QWidget::mousePressEvent(event);
-}
-
-void Switch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const QColor track = _checked ? trackOnColor : trackOffColor;
-    painter.setPen(QPen(track, 1));
-    painter.setBrush(track);
-    painter.drawRoundedRect(QRect(1, 3, 42, 16), 8, 8);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(thumbColor);
-    painter.drawEllipse(QRect(_thumb_x, 5, 12, 12));
-
-    if (hasFocus()) {
-        painter.setPen(QPen(focusRingColor, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, 43, 21), 10.5, 10.5);
-    }
-}
-
-SettingRow::SettingRow(const QString &text, bool checked, QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(22);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    label = new QLabel(text);
-    label->setObjectName(QStringLiteral("label"));
-    label->setFixedHeight(22);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    checkbox = new Switch(checked);
-    checkbox->setObjectName(QStringLiteral("checkbox"));
-    checkbox->setAccessibleName(text);
-    label->setBuddy(checkbox);
-
-    layout->addWidget(label);
-    layout->addStretch(0);
-    layout->addWidget(checkbox);
-}
-
 SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(parent)
 {
     setObjectName(QStringLiteral("settingsPanel"));
@@ -161,6 +61,25 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     layout->setSpacing(4);
     layout->setAlignment(Qt::AlignTop);
 
+    build_handle_row(layout);
+    build_actions_row(layout);
+    build_setting_rows(layout);
+    build_delay_row(layout);
+
+    animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setObjectName(QStringLiteral("animation"));
+    animation->setDuration(300);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+
+    apply_style();
+    name_controls();
+    connect_controls();
+
+    hide();
+}
+
+void SettingsMenu::build_handle_row(QVBoxLayout *layout)
+{
     // Handle row.
     auto *handleRow = new QHBoxLayout;
     handleRow->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +109,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
 
     handleRow->addWidget(handleZone);
     layout->addLayout(handleRow);
+}
 
+void SettingsMenu::build_actions_row(QVBoxLayout *layout)
+{
     // Actions row.
     actionsRow = new QHBoxLayout;
     actionsRow->setContentsMargins(0, 0, 0, 1);
@@ -262,7 +184,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     actionsRow->addWidget(infoButton);
     actionsRow->addStretch();
     layout->addLayout(actionsRow);
+}
 
+void SettingsMenu::build_setting_rows(QVBoxLayout *layout)
+{
     // Setting rows.
     showClockRow = new SettingRow(QStringLiteral("Show Clock"), true);
     showClockRow->setObjectName(QStringLiteral("showClockRow"));
@@ -300,7 +225,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     for (SettingRow *row : {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, soundRow,
                             lockRow, autoDeleteRow})
         layout->addWidget(row);
+}
 
+void SettingsMenu::build_delay_row(QVBoxLayout *layout)
+{
     // Delay row, shown only while auto delete is on.
     autoDeleteDelayContainer = new QFrame;
     autoDeleteDelayContainer->setObjectName(QStringLiteral("autoDeleteDelayContainer"));
@@ -334,12 +262,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     delayRow->addWidget(autoDeleteSlider);
     delayRow->addWidget(autoDeleteDelayLabel);
     layout->addWidget(autoDeleteDelayContainer);
+}
 
-    animation = new QPropertyAnimation(this, "geometry", this);
-    animation->setObjectName(QStringLiteral("animation"));
-    animation->setDuration(300);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-
+void SettingsMenu::apply_style()
+{
     setStyleSheet(R"(
         QDialog#infoDialog {
             background: #111;
@@ -397,7 +323,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
             border-radius: 2px;
         }
     )");
+}
 
+void SettingsMenu::name_controls()
+{
     // What the controls say to screen readers and in their tooltips.
     setAccessibleName(tr("Settings"));
     saveButton->setAccessibleName(tr("Save"));
@@ -428,7 +357,10 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     autoDeleteSlider->setAccessibleDescription(tr("Seconds"));
     autoDeleteSlider->setToolTip(tr("Time before auto delete"));
     autoDeleteDelayLabelTitle->setBuddy(autoDeleteSlider);
+}
 
+void SettingsMenu::connect_controls()
+{
     connect(startAllButton, &QPushButton::clicked, this, [this] { emit start_all_requested(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { emit save_requested(); });
     connect(openButton, &QPushButton::clicked, this, [this] { emit open_requested(); });
@@ -446,8 +378,6 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
     connect(showTimerModeCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(autoDeleteSlider, &QSlider::valueChanged, this,
             &SettingsMenu::_auto_delete_delay_changed);
-
-    hide();
 }
 
 void SettingsMenu::update_labels()

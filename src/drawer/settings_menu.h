@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
+
+#include "setting_row.h"
+#include "switch.h"
 
 struct DeskSettings;
 
@@ -14,47 +16,7 @@ class QMouseEvent;
 class QPropertyAnimation;
 class QPushButton;
 class QSlider;
-
-// A painted on/off switch of fixed size: a checkable button, so Tab reaches
-// it, Space flips it and a screen reader reads it as a check box with its
-// state. It flips at once on a left press (not on the release, as buttons
-// do) and reports every change of state, by press, key or code, through
-// toggled(); setChecked() with the state it already has emits nothing.
-class Switch : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    explicit Switch(bool checked = false, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-    // Mirrors of the button's state for the painting: _thumb_x is the left
-    // edge of the thumb, 29 when on and 3 when off.
-    bool _checked = false;
-    int _thumb_x = 3;
-
-protected:
-    void checkStateSet() override;
-    void nextCheckState() override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void follow_state(bool checked);
-};
-
-// One line of the drawer: a label on the left, a switch flush right. The
-// switch is named for screen readers by the row's text; the drawer renames
-// the switches of rows whose text changes with their state.
-class SettingRow : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit SettingRow(const QString &text, bool checked = false, QWidget *parent = nullptr);
-
-    QLabel *label = nullptr;
-    Switch *checkbox = nullptr;
-};
+class QVBoxLayout;
 
 // The drawer that slides up from the bottom of the desk window. It holds no
 // desk data: every action and switch leaves it as one of its signals.
@@ -116,6 +78,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The parts of the drawer, top to bottom, and what binds them.
+    void build_handle_row(QVBoxLayout *layout);
+    void build_actions_row(QVBoxLayout *layout);
+    void build_setting_rows(QVBoxLayout *layout);
+    void build_delay_row(QVBoxLayout *layout);
+    void apply_style();
+    // What the controls say to screen readers and in their tooltips.
+    void name_controls();
+    void connect_controls();
+
     // The labels that name what the next press of their switch does.
     void update_labels();
     // Full side margins where the drawer is wide enough, else what is left
