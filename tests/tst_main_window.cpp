@@ -241,6 +241,8 @@ void TestMainWindow::addingToAFullDeskIsRefusedInWords()
     timer_set_file::Document full;
     full.events.resize(timer_set_file::max_events - 1);
     w.desk->load(full, fakeNow, QStringLiteral("Almost full"));
+    // A desk this large makes its cards a batch at a time.
+    QTRY_COMPARE_WITH_TIMEOUT(w.cards_to_make(), 0, 120000);
     w.add_timer(); // the last one that fits
     QCOMPARE(w.timers.size(), timer_set_file::max_events);
     QVERIFY(!w.fullNotice);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +25,7 @@ class PickerWheel;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -89,8 +91,12 @@ public:
     // false when there is none to take back.
     bool undo_remove();
 
-    // The card of a timer; null when the timer is not on the desk.
-    TimerWidget *card_of(TimerId id) const { return cards.value(id); }
+    // The card of a timer, made now if the desk has not made it yet (a large
+    // desk makes its cards a batch at a time); null when the timer is not on
+    // the desk.
+    TimerWidget *card_of(TimerId id);
+    // How many of the desk's timers have no card yet.
+    qsizetype cards_to_make() const { return pending.size(); }
 
     // The desk the window shows, and its way back.
     DeskModel *desk = nullptr;
@@ -111,9 +117,14 @@ public:
     QWidget *timerContainer = nullptr;
     FlowLayout *timerArea = nullptr;
     QScrollArea *scrollArea = nullptr;
+    // The cards made so far, in the model's order: all of the desk's but
+    // while a large desk makes its cards (see cards_to_make()).
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
     UndoBar *undoBar = nullptr;
+    // How far the making of a large desk's cards has come, in the bottom
+    // strip while it lasts; made on first need.
+    QProgressBar *openProgress = nullptr;
     // Says why "+ Timer" added nothing on a full desk; made on first need.
     QMessageBox *fullNotice = nullptr;
 
@@ -138,10 +149,13 @@ signals:
     // A card of the desk took another timer, from a file opened over the
     // desk: its timer left the desk and the file's joined it in its place.
     void card_replaced(TimerWidget *card);
+    // The last card of a large desk was made: every timer has its card.
+    void cards_made();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -158,6 +172,20 @@ private:
     void _project_name_changed();
     // Cards for the model's timers, reusing the cards there are.
     void _replaced();
+    // A desk's new cards: those in view at once, the rest a batch at a time.
+    void make_cards(const QList<TimerId> &fresh);
+    qsizetype cards_in_view(QSize card) const;
+    void make_next_cards();
+    // Cards for timers that run out soon, so that each sees its zero second.
+    void make_cards_due(LocalDateTime now);
+    // After cards were made: the collection and the layout in order, the
+    // progress shown, the end announced.
+    void cards_were_made();
+    void place_progress();
+    // What waits for the window's first picture: its narrowest width (which
+    // measures the drawer), and the cards of a large desk.
+    void after_first_picture();
+    void fit_narrowest_width();
     // The cards in the layout in the model's screen order.
     void arrange();
     // A copy of the settings with one change, to the model.
@@ -196,4 +224,13 @@ private:
     void place_undo_bar();
 
     PickerWheel *pickerWheel = nullptr;
+
+    // The timers whose cards are still to be made, and the order to make
+    // them in (the screen order at the open).
+    QSet<TimerId> pending;
+    QList<TimerId> toMake;
+    qsizetype toMakeNext = 0;
+    QTimer *cardMaker = nullptr;
+    bool shownOnce = false;
+    bool firstPictureMade = false;
 };
