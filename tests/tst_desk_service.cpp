@@ -255,7 +255,7 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing_data()
     QTest::newRow("relative path") << 9 << "FileNotOpened"
                                    << "absolute";
     QTest::newRow("full desk") << 10 << "DeskFull"
-                               << "5000";
+                               << "2000";
 }
 
 void TestDeskService::wrongCallsAreRefusedAndChangeNothing()

@@ -255,7 +255,7 @@ void TestMainWindow::addingToAFullDeskIsRefusedInWords()
     QCOMPARE(w.timers_document().value(), before);
     QVERIFY(w.fullNotice && w.fullNotice->isVisible());
     QVERIFY(!w.fullNotice->isModal());
-    QVERIFY2(w.fullNotice->text().contains(QLatin1String("5000")), qPrintable(w.fullNotice->text()));
+    QVERIFY2(w.fullNotice->text().contains(QLatin1String("2000")), qPrintable(w.fullNotice->text()));
 
     // With one deleted, the next one is added.
     w.fullNotice->accept();
