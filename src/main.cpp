@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -61,9 +62,9 @@ int list_kept_desk(const CommandLine::Request &request)
         return 1;
     }
     DeskModel desk;
-    const LocalDateTime now = local_clock::now();
-    desk.load(*document, now, QString());
-    const QList<desk_requests::TimerRow> rows = desk_requests::rows(desk, now);
+    const local_clock::Reading clock = local_clock::read();
+    desk.load(*document, clock.now, QString());
+    const QList<desk_requests::TimerRow> rows = desk_requests::rows(desk, clock.now, clock.instant);
     const QByteArray out =
         request.json ? desk_requests::rows_json(rows) : desk_requests::rows_text(rows).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -163,13 +164,14 @@ void open_at_start(MainWindow &window, DeskKeeper &keeper, const CommandLine::Re
 void run_request_here(MainWindow &window, const CommandLine::Request &request)
 {
     if (request.add) {
-        const LocalDateTime now = local_clock::now();
+        const local_clock::Reading clock = local_clock::read();
         desk_requests::Refusal why;
         const std::optional<Timer> t =
-            request.clockTime ? desk_requests::clock_timer(request.name, request.seconds,
-                                                           request.start, now, &why)
-                              : desk_requests::duration_timer(request.name, request.seconds,
-                                                              request.start, now, &why);
+            request.clockTime
+                ? desk_requests::clock_timer(request.name, request.seconds, request.start,
+                                             clock.now, &why, clock.instant)
+                : desk_requests::duration_timer(request.name, request.seconds, request.start,
+                                                clock.now, &why, clock.instant);
         const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
         if (id)
             std::printf("%llu\n", static_cast<unsigned long long>(id));

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +47,7 @@ private slots:
     void keyboardOpensTheCardsMenu_data();
     void keyboardOpensTheCardsMenu();
     void menuDeleteIsTheDeleteButton();
+    void menuIsReadableOnTheDesk();
     void lockedDeskIgnoresTheKeys();
 
 private:
@@ -261,6 +264,66 @@ void TestCardPause::lockedDeskIgnoresTheKeys()
           QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_R)})
         QTest::keySequence(card->name, key);
     QCOMPARE(modified.count(), 0);
+}
+
+namespace {
+
+// The text of a menu entry as drawn: against the entry's most common colour,
+// the drawn colour that stands out most from it.
+struct Drawn {
+    QColor background;
+    QColor text;
+};
+
+Drawn drawn_entry(const QImage &image, const QRect &rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    Drawn drawn{QColor(background), QColor(background)};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (contrast(QColor(it.key()), drawn.background) > contrast(drawn.text, drawn.background))
+            drawn.text = QColor(it.key());
+    }
+    return drawn;
+}
+
+} // namespace
+
+void TestCardPause::menuIsReadableOnTheDesk()
+{
+    TimerWidget *card = pasta_on_desk();
+    QVERIFY(card);
+    card->show_menu(card->mapToGlobal(card->counter->geometry().center()));
+    QMenu *menu = card->menu;
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    // Pause and Delete can be chosen; on a counting card nothing is disabled,
+    // so the test disables one entry itself to see the disabled look.
+    card->duplicateAction->setEnabled(false);
+    menu->setActiveAction(card->deleteAction);
+    const QImage image = menu->grab().toImage();
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const Drawn drawn = drawn_entry(image, menu->actionGeometry(action));
+        const QByteArray what = action->text().toUtf8();
+        QVERIFY2(contrast(drawn.text, drawn.background) >= 4.5, what.constData());
+        if (action != card->deleteAction) {
+            // The menu is as dark as the desk under it, not a light box on it.
+            QVERIFY2(relative_luminance(drawn.background) < 0.02, what.constData());
+        }
+    }
+    menu->close();
 }
 
 QTEST_MAIN(TestCardPause)

@@ -54,6 +54,7 @@ private slots:
     void addedTimersAreChangesOfTheDesk();
     void listShowsTheDeskInItsOrder();
     void startStartAllAndRemove();
+    void pauseResumeAndAMinuteMore();
     void openReplacesTheDeskAndAnnouncesIt();
     void activateShowsTheWindow();
     void wrongCallsAreRefusedAndChangeNothing_data();
@@ -198,6 +199,43 @@ void TestDeskService::startStartAllAndRemove()
     QCOMPARE(window->history->stack->count(), 5);
 }
 
+void TestDeskService::pauseResumeAndAMinuteMore()
+{
+    QDBusPendingReply<qulonglong> tea = desk->AddDuration(QStringLiteral("Tea"), 300, true);
+    QVERIFY(finished(tea));
+    const TimerId id = tea.value();
+    const auto left = [&] {
+        return window->desk->timer(id)->state_at(window->desk->settings(), fakeNow).seconds_left;
+    };
+    fakeNow += seconds(60);
+    const std::int64_t atPause = left();
+
+    QDBusPendingReply<> pause = desk->PauseTimer(id);
+    QVERIFY(finished(pause));
+    QVERIFY2(!pause.isError(), qPrintable(pause.error().message()));
+    QVERIFY(window->desk->timer(id)->paused());
+    // A paused timer holds its seconds however long it waits.
+    fakeNow += seconds(600);
+    QCOMPARE(left(), atPause);
+
+    QDBusPendingReply<> minute = desk->AddMinute(id);
+    QVERIFY(finished(minute));
+    QVERIFY2(!minute.isError(), qPrintable(minute.error().message()));
+    QCOMPARE(left(), atPause + 60);
+
+    QDBusPendingReply<> resume = desk->ResumeTimer(id);
+    QVERIFY(finished(resume));
+    QVERIFY2(!resume.isError(), qPrintable(resume.error().message()));
+    QVERIFY(!window->desk->timer(id)->paused());
+    fakeNow += seconds(10);
+    QCOMPARE(left(), atPause + 60 - 10);
+    QCOMPARE(window->history->stack->count(), 4);
+
+    // Each is a change the window shows and Undo takes back.
+    window->history->stack->undo();
+    QVERIFY(window->desk->timer(id)->paused());
+}
+
 void TestDeskService::openReplacesTheDeskAndAnnouncesIt()
 {
     QDBusPendingReply<qulonglong> old = desk->AddDuration(QStringLiteral("Old"), 60, false);
@@ -256,6 +294,14 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing_data()
                                    << "absolute";
     QTest::newRow("full desk") << 10 << "DeskFull"
                                << "2000";
+    QTest::newRow("pause of an unknown id") << 11 << "UnknownTimer"
+                                            << "999";
+    QTest::newRow("pause of a stopped timer") << 12 << "NotRunning"
+                                              << "not running";
+    QTest::newRow("resume of a counting timer") << 13 << "NotPaused"
+                                                << "not paused";
+    QTest::newRow("+1 minute of a stopped timer") << 14 << "NotRunning"
+                                                  << "not running";
 }
 
 void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
@@ -264,7 +310,8 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
     QFETCH(QString, error);
     QFETCH(QString, says);
     QDBusPendingReply<qulonglong> pasta = desk->AddDuration(QStringLiteral("Pasta"), 300, true);
-    QVERIFY(finished(pasta));
+    QDBusPendingReply<qulonglong> rice = desk->AddDuration(QStringLiteral("Rice"), 300, false);
+    QVERIFY(finished(pasta) && finished(rice));
     if (call == 10) {
         timer_set_file::Document full;
         full.events.resize(timer_set_file::max_events);
@@ -299,6 +346,14 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
             return desk->Open(dir.filePath(QStringLiteral("missing.json")));
         case 9:
             return desk->Open(QStringLiteral("broken.json"));
+        case 11:
+            return desk->PauseTimer(999);
+        case 12:
+            return desk->PauseTimer(rice.value());
+        case 13:
+            return desk->ResumeTimer(pasta.value());
+        case 14:
+            return desk->AddMinute(rice.value());
         default:
             return desk->AddDuration(QStringLiteral("One more"), 60, true);
         }

@@ -344,11 +344,11 @@ private:
 // The look of every card that does not change with its state, worked out once
 // per look for the whole application, on CardStyle's stand-ins. Until a card
 // first shows a running state it is "fresh": its name field has wider padding
-// and its pickers narrow drop-down buttons without a border. The frame itself is painted by the card (see
-// frame_painter); its padding keeps the inside clear of the 1-pixel border.
-// The counter's colour and size are its palette and font. Focus shows as a
-// white 2-pixel border that takes the place of the field's own border and a
-// pixel of its padding, so nothing moves; the buttons have a fixed size.
+// and its pickers narrow drop-down buttons without a border. The frame itself is painted by the
+// card (see frame_painter); its padding keeps the inside clear of the 1-pixel border. The counter's
+// colour and size are its palette and font. Focus shows as a white 2-pixel border that takes the
+// place of the field's own border and a pixel of its padding, so nothing moves; the buttons have a
+// fixed size.
 const char *const cardLook = R"(
 QFrame#timerWidget QLabel {
     border: none;
@@ -840,6 +840,15 @@ void TimerWidget::show_menu(const QPoint &globalPos)
         menu->setObjectName(QStringLiteral("timerMenu"));
         menu->setAccessibleName(tr("Timer menu"));
         menu->setToolTipsVisible(true);
+        // Dark like the desk it opens on; the disabled entries' grey keeps a
+        // contrast of 5.5:1 on it.
+        menu->setStyleSheet(QStringLiteral(R"(
+            QMenu { background: #111; color: #fff; border: 1px solid #0af; padding: 4px 0px; }
+            QMenu::item { padding: 4px 24px 4px 16px; background: transparent; }
+            QMenu::item:selected { background: #0af; color: #000; }
+            QMenu::item:disabled { color: #8a8a8a; }
+            QMenu::separator { height: 1px; background: #0af; margin: 4px 8px; }
+        )"));
         menu->addAction(pauseAction);
         menu->addAction(restartAction);
         menu->addAction(plusMinuteAction);
@@ -872,21 +881,21 @@ void TimerWidget::pause_or_resume()
 {
     if (!startButton->isEnabled())
         return; // the desk is locked
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
     if (running && paused_seconds_left)
-        desk->resume(timerId, now);
+        desk->resume(timerId, clock.now, clock.instant);
     else
-        desk->pause(timerId, now);
+        desk->pause(timerId, clock.now, clock.instant);
 }
 
 void TimerWidget::add_minute()
 {
     if (!startButton->isEnabled())
         return;
-    const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
-    desk->add_minute(timerId, now);
+    const local_clock::Reading clock = local_clock::read();
+    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
+    desk->add_minute(timerId, clock.now, clock.instant);
 }
 
 void TimerWidget::duplicate()
@@ -929,13 +938,13 @@ void TimerWidget::show_state(const countdown::State &state, bool ticking)
         return;
     if (state.hide_mode_switch)
         modeSwitch->hide();
-    set_counter_look(countdown::counter_colour(state), state.stage == countdown::Stage::Overtime
-                                                           ? overtimeCounterSize
-                                                           : counterSize);
+    set_counter_look(countdown::counter_colour(state),
+                     state.stage == countdown::Stage::Overtime ? overtimeCounterSize : counterSize);
     set_border_color(countdown::border_colour(state));
     // A tick that comes late (a machine woken from sleep) may skip the zero
     // second; the countdown has run out all the same.
-    if ((state.stage == countdown::Stage::ZeroSecond || state.stage == countdown::Stage::Overtime) &&
+    if ((state.stage == countdown::Stage::ZeroSecond ||
+         state.stage == countdown::Stage::Overtime) &&
         !timeUpShown) {
         timeUpShown = true;
         emit time_up(this);

@@ -69,6 +69,32 @@ countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now
                                now_instant);
 }
 
+Timer Timer::started_at(LocalDateTime now, std::optional<Instant> now_instant) const
+{
+    if (!now_instant)
+        now_instant = local_clock::to_instant(now);
+    const bool duration = mode == TimerMode::Duration;
+    countdown::Countdown c = countdown({});
+    countdown::take_start(
+        c, now_instant ? countdown::start_at(now, *now_instant, duration, picker_seconds())
+                       : countdown::start_at(now, duration, picker_seconds()));
+    Timer t = following(c);
+    t.spared = false;
+    return t;
+}
+
+Timer Timer::following(const countdown::Countdown &c) const
+{
+    Timer t = *this;
+    t.target = c.target;
+    t.duration_seconds = c.duration_seconds;
+    t.countdown_start = c.countdown_start;
+    t.start_instant = c.start_instant;
+    t.running = c.running;
+    t.paused_seconds_left = c.paused_seconds_left;
+    return t;
+}
+
 timer_set_file::EventRecord Timer::record() const
 {
     timer_set_file::EventRecord r;
@@ -237,44 +263,10 @@ void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &c
 
 namespace {
 
-// A caller that does not give the present instant has it read from `now`
-// through the zone (a time repeated by a summer-time step back reads as its
-// first occurrence).
-Timer started(Timer t, LocalDateTime now, std::optional<Instant> now_instant)
-{
-    if (!now_instant)
-        now_instant = local_clock::to_instant(now);
-    const bool duration = t.mode == TimerMode::Duration;
-    const countdown::Start s =
-        now_instant ? countdown::start_at(now, *now_instant, duration, t.picker_seconds())
-                    : countdown::start_at(now, duration, t.picker_seconds());
-    t.countdown_start = s.countdown_start;
-    t.target = s.target;
-    if (s.duration_seconds)
-        t.duration_seconds = s.duration_seconds;
-    t.start_instant = s.start_instant;
-    t.running = true;
-    t.paused_seconds_left.reset();
-    t.spared = false;
-    return t;
-}
-
 // The present moment in real time for a local reading of the clock.
 Instant instant_of(LocalDateTime now)
 {
     return local_clock::to_instant(now).value_or(Instant{now.time_since_epoch()});
-}
-
-// What pause, resume and +1 minute change of a timer, from its countdown.
-Timer with_countdown(Timer t, const countdown::Countdown &c)
-{
-    t.target = c.target;
-    t.duration_seconds = c.duration_seconds;
-    t.countdown_start = c.countdown_start;
-    t.start_instant = c.start_instant;
-    t.running = c.running;
-    t.paused_seconds_left = c.paused_seconds_left;
-    return t;
 }
 
 } // namespace
@@ -286,9 +278,9 @@ bool DeskModel::start(TimerId id, LocalDateTime now, std::optional<Instant> now_
         return false;
     DeskChange change;
     change.loses = list[index].running;
-    change.text = (list[index].running ? tr("%1 restarted") : tr("%1 started"))
-                      .arg(shown_name(list[index]));
-    replace_timer(index, started(list[index], now, now_instant), change);
+    change.text =
+        (list[index].running ? tr("%1 restarted") : tr("%1 started")).arg(shown_name(list[index]));
+    replace_timer(index, list[index].started_at(now, now_instant), change);
     record(std::move(change));
     return true;
 }
@@ -301,15 +293,16 @@ int DeskModel::start_all(LocalDateTime now, std::optional<Instant> now_instant)
     int restarted = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
         restarted += list[i].running ? 1 : 0;
-        replace_timer(i, started(list[i], now, now_instant), change);
+        replace_timer(i, list[i].started_at(now, now_instant), change);
     }
     const int count = int(list.size());
     change.loses = restarted > 0;
     if (count == 1)
-        change.text = (restarted ? tr("%1 restarted") : tr("%1 started"))
-                          .arg(shown_name(list.constFirst()));
+        change.text =
+            (restarted ? tr("%1 restarted") : tr("%1 started")).arg(shown_name(list.constFirst()));
     else
-        change.text = restarted ? tr("%n timers restarted", nullptr, count) : tr("%n timers started", nullptr, count);
+        change.text = restarted ? tr("%n timers restarted", nullptr, count)
+                                : tr("%n timers started", nullptr, count);
     record(std::move(change));
     return count;
 }
@@ -326,22 +319,23 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now,
     // A running timer starts afresh in its new mode.
     change.loses = after.running;
     if (after.running)
-        after = started(after, now, now_instant);
-    change.text = (mode == TimerMode::Duration ? tr("%1 counts a duration")
-                                               : tr("%1 counts to a clock time"))
-                      .arg(shown_name(after));
+        after = after.started_at(now, now_instant);
+    change.text =
+        (mode == TimerMode::Duration ? tr("%1 counts a duration") : tr("%1 counts to a clock time"))
+            .arg(shown_name(after));
     replace_timer(index, after, change);
     record(std::move(change));
     return true;
 }
 
-bool DeskModel::pause(TimerId id, LocalDateTime now)
+bool DeskModel::pause(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    const Instant instant = now_instant.value_or(instant_of(now));
     const qsizetype index = index_of(id);
     if (index < 0 || list[index].paused())
         return false;
     const std::optional<std::int64_t> left =
-        countdown::pause_at(list[index].countdown(deskSettings), now, instant_of(now));
+        countdown::pause_at(list[index].countdown(deskSettings), now, instant);
     if (!left)
         return false;
     Timer after = list[index];
@@ -353,17 +347,17 @@ bool DeskModel::pause(TimerId id, LocalDateTime now)
     return true;
 }
 
-bool DeskModel::resume(TimerId id, LocalDateTime now)
+bool DeskModel::resume(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    const Instant instant = now_instant.value_or(instant_of(now));
     const qsizetype index = index_of(id);
     if (index < 0 || !list[index].paused())
         return false;
     const Timer &before = list[index];
     countdown::Countdown c = before.countdown(deskSettings);
-    countdown::take_start(c, countdown::resume_paused(now, instant_of(now),
-                                                      *before.paused_seconds_left,
+    countdown::take_start(c, countdown::resume_paused(now, instant, *before.paused_seconds_left,
                                                       before.mode == TimerMode::Duration));
-    const Timer after = with_countdown(before, c);
+    const Timer after = before.following(c);
     DeskChange change;
     change.text = tr("%1 resumed").arg(shown_name(after));
     replace_timer(index, after, change);
@@ -371,14 +365,15 @@ bool DeskModel::resume(TimerId id, LocalDateTime now)
     return true;
 }
 
-bool DeskModel::add_minute(TimerId id, LocalDateTime now)
+bool DeskModel::add_minute(TimerId id, LocalDateTime now, std::optional<Instant> now_instant)
 {
+    const Instant instant = now_instant.value_or(instant_of(now));
     const qsizetype index = index_of(id);
     if (index < 0 || !list[index].running || !list[index].target)
         return false;
     const Timer &before = list[index];
-    const Timer after = with_countdown(
-        before, countdown::add_minute(before.countdown(deskSettings), now, instant_of(now)));
+    const Timer after =
+        before.following(countdown::add_minute(before.countdown(deskSettings), now, instant));
     if (after == before)
         return false;
     DeskChange change;

@@ -55,6 +55,13 @@ struct Timer {
     countdown::State state_at(const DeskSettings &settings, LocalDateTime now) const;
     countdown::State state_at(const DeskSettings &settings, LocalDateTime now,
                               Instant now_instant) const;
+    // A copy started at `now` as ▶ starts it, afresh when it was running.
+    // Without `now_instant` the present instant is read from `now` through the
+    // zone (a time repeated by a summer-time step back reads as its first
+    // occurrence).
+    Timer started_at(LocalDateTime now, std::optional<Instant> now_instant = {}) const;
+    // A copy that takes the countdown's state (after pause, resume, +1 minute).
+    Timer following(const countdown::Countdown &c) const;
     timer_set_file::EventRecord record() const;
     // A timer from a file's record, taken up at `now`: a running record
     // counts on toward the same moment.
@@ -109,7 +116,13 @@ class DeskModel : public QObject {
 public:
     // Merge kinds of DeskChange.
     // MergeGroup joins the steps of changes made together (the removals of one tick).
-    enum Merge { NoMerge = 0, MergeName = 1, MergePickers = 2, MergeProjectName = 3, MergeGroup = 4 };
+    enum Merge {
+        NoMerge = 0,
+        MergeName = 1,
+        MergePickers = 2,
+        MergeProjectName = 3,
+        MergeGroup = 4
+    };
     // Why a timer leaves the desk.
     enum class Removal { ByUser, AutoDelete };
 
@@ -143,12 +156,12 @@ public:
                   std::optional<Instant> now_instant = {});
     // Holds a counting timer still at the seconds it shows at `now`; false
     // for a stopped one or one whose time is up.
-    bool pause(TimerId id, LocalDateTime now);
+    bool pause(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
     // A paused timer counts on from the seconds it held.
-    bool resume(TimerId id, LocalDateTime now);
+    bool resume(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
     // One minute more: a paused timer holds it, a counting one ends a minute
     // later, one in overtime counts down again from a minute.
-    bool add_minute(TimerId id, LocalDateTime now);
+    bool add_minute(TimerId id, LocalDateTime now, std::optional<Instant> now_instant = {});
     // A stopped copy of the timer's setup (name, time, mode) right after it;
     // the copy's id, or 0 when there is no such timer or the desk is full.
     TimerId duplicate(TimerId id);

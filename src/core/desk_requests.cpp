@@ -33,24 +33,9 @@ bool refuse(Refusal *refusal, Fault fault, const QString &reason)
     return false;
 }
 
-// A started copy, as the card's ▶ starts it.
-Timer started(Timer t, LocalDateTime now)
-{
-    const bool duration = t.mode == TimerMode::Duration;
-    const std::optional<Instant> instant = local_clock::to_instant(now);
-    const countdown::Start s =
-        instant ? countdown::start_at(now, *instant, duration, t.picker_seconds())
-                : countdown::start_at(now, duration, t.picker_seconds());
-    t.countdown_start = s.countdown_start;
-    t.target = s.target;
-    t.duration_seconds = s.duration_seconds;
-    t.start_instant = s.start_instant;
-    t.running = true;
-    return t;
-}
-
 std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerMode mode,
-                               bool start, LocalDateTime now, Refusal *refusal)
+                               bool start, LocalDateTime now, Refusal *refusal,
+                               std::optional<Instant> now_instant)
 {
     if (name.size() > timer_set_file::max_text_length) {
         refuse(refusal, Fault::InvalidName,
@@ -65,7 +50,7 @@ std::optional<Timer> new_timer(const QString &name, std::int64_t seconds, TimerM
     t.hour = int(seconds / 3600);
     t.minute = int(seconds / 60 % 60);
     t.second = int(seconds % 60);
-    return start ? started(t, now) : t;
+    return start ? t.started_at(now, now_instant) : t;
 }
 
 } // namespace
@@ -93,6 +78,12 @@ QString error_name(Fault fault)
         break;
     case Fault::FileNotOpened:
         name = "FileNotOpened";
+        break;
+    case Fault::NotRunning:
+        name = "NotRunning";
+        break;
+    case Fault::NotPaused:
+        name = "NotPaused";
         break;
     }
     return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
@@ -138,26 +129,47 @@ std::optional<std::int64_t> parse_clock_time(const QString &text, QString *error
 }
 
 std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, bool start,
-                                    LocalDateTime now, Refusal *refusal)
+                                    LocalDateTime now, Refusal *refusal,
+                                    std::optional<Instant> now_instant)
 {
     if (seconds < 0 || seconds > max_seconds) {
         refuse(refusal, Fault::InvalidDuration,
                tr("a duration of %1 seconds is outside 0 to 86399 (23:59:59)").arg(seconds));
         return std::nullopt;
     }
-    return new_timer(name, seconds, TimerMode::Duration, start, now, refusal);
+    return new_timer(name, seconds, TimerMode::Duration, start, now, refusal, now_instant);
 }
 
 std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, bool start,
-                                 LocalDateTime now, Refusal *refusal)
+                                 LocalDateTime now, Refusal *refusal,
+                                 std::optional<Instant> now_instant)
 {
     if (secondOfDay < 0 || secondOfDay > max_seconds) {
         refuse(refusal, Fault::InvalidTime,
                tr("%1 seconds after midnight is not a time of day").arg(secondOfDay));
         return std::nullopt;
     }
-    return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal);
+    return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal, now_instant);
 }
+
+namespace {
+
+bool refuse_unknown(Refusal *refusal, TimerId id)
+{
+    return refuse(refusal, Fault::UnknownTimer, tr("no timer on the desk has the id %1").arg(id));
+}
+
+// Why a timer in `stage` cannot be paused.
+bool refuse_pause(Refusal *refusal, TimerId id, countdown::Stage stage)
+{
+    if (stage == countdown::Stage::Paused)
+        return refuse(refusal, Fault::NotRunning, tr("the timer %1 is paused already").arg(id));
+    if (stage == countdown::Stage::ZeroSecond || stage == countdown::Stage::Overtime)
+        return refuse(refusal, Fault::NotRunning, tr("the time of timer %1 is up").arg(id));
+    return refuse(refusal, Fault::NotRunning, tr("the timer %1 is not running").arg(id));
+}
+
+} // namespace
 
 TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
 {
@@ -172,23 +184,54 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
     return desk.add_timer(t);
 }
 
-bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal)
+bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+           std::optional<Instant> now_instant)
 {
     if (!desk.timer(id))
-        return refuse(refusal, Fault::UnknownTimer,
-                      tr("no timer on the desk has the id %1").arg(id));
-    return desk.start(id, now);
+        return refuse_unknown(refusal, id);
+    return desk.start(id, now, now_instant);
 }
 
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal)
 {
     if (!desk.timer(id))
-        return refuse(refusal, Fault::UnknownTimer,
-                      tr("no timer on the desk has the id %1").arg(id));
+        return refuse_unknown(refusal, id);
     return desk.remove_timer(id);
 }
 
-QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
+bool pause(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+           std::optional<Instant> now_instant)
+{
+    const Timer *t = desk.timer(id);
+    if (!t)
+        return refuse_unknown(refusal, id);
+    const countdown::Stage stage = t->state_at(desk.settings(), now).stage;
+    return desk.pause(id, now, now_instant) || refuse_pause(refusal, id, stage);
+}
+
+bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+            std::optional<Instant> now_instant)
+{
+    const Timer *t = desk.timer(id);
+    if (!t)
+        return refuse_unknown(refusal, id);
+    if (!t->paused())
+        return refuse(refusal, Fault::NotPaused, tr("the timer %1 is not paused").arg(id));
+    return desk.resume(id, now, now_instant);
+}
+
+bool add_minute(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal,
+                std::optional<Instant> now_instant)
+{
+    const Timer *t = desk.timer(id);
+    if (!t)
+        return refuse_unknown(refusal, id);
+    if (!desk.add_minute(id, now, now_instant))
+        return refuse(refusal, Fault::NotRunning, tr("the timer %1 is not running").arg(id));
+    return true;
+}
+
+QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now, std::optional<Instant> now_instant)
 {
     QList<TimerRow> out;
     out.reserve(desk.size());
@@ -200,7 +243,8 @@ QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now)
         row.id = t->id;
         row.name = t->name;
         row.mode = mode_name(t->mode);
-        const countdown::State state = t->state_at(desk.settings(), now);
+        const countdown::State state = now_instant ? t->state_at(desk.settings(), now, *now_instant)
+                                                   : t->state_at(desk.settings(), now);
         if (state.stage == countdown::Stage::Overtime) {
             row.state = QStringLiteral("overtime");
             row.seconds = -state.overtime;

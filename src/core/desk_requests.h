@@ -29,7 +29,9 @@ enum class Fault {
     InvalidTime,
     InvalidName,
     DeskFull,
-    FileNotOpened
+    FileNotOpened,
+    NotRunning, // pause or +1 minute of a stopped timer, pause of one whose time is up
+    NotPaused   // resume of a timer that is not paused
 };
 
 struct Refusal {
@@ -52,16 +54,33 @@ std::optional<std::int64_t> parse_clock_time(const QString &text, QString *error
 // A timer counting `seconds`, or to the next `secondOfDay` on the clock,
 // running from `now` when `start`. Empty when the name or the time cannot be
 // held by a card.
+//
+// Here and below, `now_instant` is the same moment as `now` in real time, from
+// which a duration counts (local_clock::read() gives both); without it `now`
+// is read through the zone, which in the hour a summer-time step back repeats
+// takes the first of the two.
 std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, bool start,
-                                    LocalDateTime now, Refusal *refusal = nullptr);
+                                    LocalDateTime now, Refusal *refusal = nullptr,
+                                    std::optional<Instant> now_instant = {});
 std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, bool start,
-                                 LocalDateTime now, Refusal *refusal = nullptr);
+                                 LocalDateTime now, Refusal *refusal = nullptr,
+                                 std::optional<Instant> now_instant = {});
 
 // Puts the timer on the desk as one change; 0 when the desk is full.
 TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal = nullptr);
 // Starts (or restarts) the timer; false when no timer has the id.
-bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr);
+bool start(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr,
+           std::optional<Instant> now_instant = {});
 bool remove(DeskModel &desk, TimerId id, Refusal *refusal = nullptr);
+// Holds a counting timer still; lets a paused one count on from what it held;
+// gives a running, paused or overtime one a minute more. False, with the
+// reason, when no timer has the id or it is in no state for the request.
+bool pause(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr,
+           std::optional<Instant> now_instant = {});
+bool resume(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr,
+            std::optional<Instant> now_instant = {});
+bool add_minute(DeskModel &desk, TimerId id, LocalDateTime now, Refusal *refusal = nullptr,
+                std::optional<Instant> now_instant = {});
 
 // One timer as a list shows it. `state` is "stopped", "running", "paused" or
 // "overtime"; `seconds` the seconds left (for a stopped timer: what it would
@@ -78,7 +97,8 @@ struct TimerRow {
 };
 
 // The desk's timers in the order it shows them, at `now`.
-QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now);
+QList<TimerRow> rows(const DeskModel &desk, LocalDateTime now,
+                     std::optional<Instant> now_instant = {});
 // One line a timer, its fields separated by tabs (tabs and line breaks in a
 // name become spaces, so a line is always one timer).
 QString rows_text(const QList<TimerRow> &rows);

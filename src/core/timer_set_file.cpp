@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -79,9 +79,9 @@ QString text_or(const parsed_json &object, const char *key, const QString &fallb
         throw Refused{where + tr("\"%1\" must be a text").arg(QLatin1String(key))};
     QString text = text_of(value->get_ref<const std::string &>());
     if (text.size() > max_text_length)
-        throw Refused{where + tr("\"%1\" is longer than %2 characters")
-                                  .arg(QLatin1String(key))
-                                  .arg(max_text_length)};
+        throw Refused{
+            where +
+            tr("\"%1\" is longer than %2 characters").arg(QLatin1String(key)).arg(max_text_length)};
     return text;
 }
 
@@ -213,8 +213,7 @@ EventRecord event_of(const parsed_json &record, std::size_t index)
     // open stopped in mode "target": a value of the wrong kind is not worth
     // refusing a desk for.
     if (const parsed_json *mode = member(record, "mode");
-        mode && mode->is_string() &&
-        (*mode == "target" || *mode == "duration"))
+        mode && mode->is_string() && (*mode == "target" || *mode == "duration"))
         event.mode = text_of(mode->get_ref<const std::string &>());
     if (const parsed_json *running = member(record, "running"); running && running->is_boolean())
         event.running = running->get<bool>();
@@ -324,27 +323,35 @@ DeskSettings file_defaults()
     return settings;
 }
 
-std::optional<Document> read(const QByteArray &bytes, QString *error)
-{
-    const auto refuse = [error](const QString &reason) -> std::optional<Document> {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
+namespace {
 
+// Why the bytes cannot be a timer set file before any parsing; empty when
+// they may be one.
+QString bytes_fault(const QByteArray &bytes)
+{
     // The parser skips a leading byte-order mark silently, and it takes a NUL
     // byte for the end of its input, so "{...}\0junk" would pass. Neither may
     // appear in a JSON text (a NUL inside a string must be escaped).
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return refuse(tr("the file begins with a byte-order mark, which a JSON text may not"));
+        return tr("the file begins with a byte-order mark, which a JSON text may not");
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-        return refuse(tr("byte %1 is a NUL byte, which a JSON text may not hold").arg(nul + 1));
+        return tr("byte %1 is a NUL byte, which a JSON text may not hold").arg(nul + 1);
     if (bytes.size() > max_file_size)
-        return refuse(tr("the file is larger than %1").arg(size_text(max_file_size)));
+        return tr("the file is larger than %1").arg(size_text(max_file_size));
+    return {};
+}
 
-    // Counts what the parser builds and stops it as soon as the file holds
-    // more values, or more timers, than the reader takes: a file of a few
-    // megabytes of "{}" elements must not cost gigabytes before it is refused.
+// Strict parse: one JSON text, white space around it, no comments. Strings
+// are checked as strict UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF), and a non-ASCII byte elsewhere is a syntax error, so the
+// whole file is valid UTF-8 once this succeeds. The parser works with an
+// explicit stack and values free their children iteratively, so deep
+// nesting costs memory, not the call stack. Throws the parser's exceptions,
+// and TooLarge as soon as the file holds more values, or more timers, than
+// the reader takes: a file of a few megabytes of "{}" elements must not
+// cost gigabytes before it is refused.
+parsed_json parse_strict(const QByteArray &bytes)
+{
     std::int64_t values = 0;
     std::int64_t timers = 0;
     bool inEvents = false;
@@ -361,21 +368,51 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
         if (++values > max_values)
             throw TooLarge{tr("the file holds more than %1 JSON values").arg(max_values)};
         if (depth == 2 && inEvents && ++timers > max_events)
-            throw TooLarge{
-                tr("the file holds more than %1 timers, more than a desk can show").arg(max_events)};
+            throw TooLarge{tr("the file holds more than %1 timers, more than a desk can show")
+                               .arg(max_events)};
         return true;
     };
+    return parsed_json::parse(bytes.cbegin(), bytes.cend(), count,
+                              /*allow_exceptions=*/true, /*ignore_comments=*/false);
+}
 
-    // Strict parse: one JSON text, white space around it, no comments. Strings
-    // are checked as strict UTF-8 (no overlong forms, surrogates or code points
-    // past U+10FFFF), and a non-ASCII byte elsewhere is a syntax error, so the
-    // whole file is valid UTF-8 once this succeeds. The parser works with an
-    // explicit stack and values free their children iteratively, so deep
-    // nesting costs memory, not the call stack.
+// The document of a parsed file whose version is right; throws Refused.
+Document document_of(const parsed_json &document)
+{
+    Document result;
+    result.envName = text_or(document, "envName", QString());
+    if (const parsed_json *events = member(document, "events")) {
+        if (!events->is_array())
+            throw Refused{tr("\"events\" must be an array")};
+        result.events.reserve(events->size());
+        std::unordered_set<std::uint64_t> ids;
+        for (const parsed_json &record : *events) {
+            result.events.push_back(event_of(record, result.events.size()));
+            // A repeated id is dropped; the desk gives the timer a new one.
+            std::uint64_t &id = result.events.back().id;
+            if (id != 0 && !ids.insert(id).second)
+                id = 0;
+        }
+    }
+    result.settings = settings_of(document);
+    return result;
+}
+
+} // namespace
+
+std::optional<Document> read(const QByteArray &bytes, QString *error)
+{
+    const auto refuse = [error](const QString &reason) -> std::optional<Document> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+
+    if (const QString fault = bytes_fault(bytes); !fault.isEmpty())
+        return refuse(fault);
     parsed_json document;
     try {
-        document = parsed_json::parse(bytes.cbegin(), bytes.cend(), count,
-                                      /*allow_exceptions=*/true, /*ignore_comments=*/false);
+        document = parse_strict(bytes);
     } catch (const parsed_json::exception &e) {
         // Syntax errors with their line and column; a number too large for a
         // double ("1e400") with the number.
@@ -396,22 +433,7 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
         return refuse(tr("\"version\" must be the text \"%1\"").arg(QLatin1String(version)));
 
     try {
-        Document result;
-        result.envName = text_or(document, "envName", QString());
-        if (const parsed_json *events = member(document, "events")) {
-            if (!events->is_array())
-                throw Refused{tr("\"events\" must be an array")};
-            result.events.reserve(events->size());
-            std::unordered_set<std::uint64_t> ids;
-            for (const parsed_json &record : *events) {
-                result.events.push_back(event_of(record, result.events.size()));
-                std::uint64_t &id = result.events.back().id;
-                if (id != 0 && !ids.insert(id).second)
-                    id = 0;
-            }
-        }
-        result.settings = settings_of(document);
-        return result;
+        return document_of(document);
     } catch (const Refused &e) {
         return refuse(e.reason);
     }
@@ -429,8 +451,8 @@ std::optional<Document> read_file(const QString &path, QString *error)
     // Opened without blocking, so a FIFO is refused instead of waiting for a
     // writer, and checked through the open file, so what is read is what was
     // checked.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(qt_error_string(errno));
     struct FdCloser {

@@ -134,10 +134,11 @@ void Attention::_action_invoked(const QObject *key, const QString &action)
     if (it->cardGone)
         shown.erase(it);
     // The card's new countdown, if any, withdraws the notification itself.
+    const local_clock::Reading clock = local_clock::read();
     if (action == Notifier::restartAction)
-        window->desk->start(id, local_clock::now());
+        window->desk->start(id, clock.now, clock.instant);
     else if (action == Notifier::plusMinuteAction)
-        window->desk->add_minute(id, local_clock::now());
+        window->desk->add_minute(id, clock.now, clock.instant);
     else if (action == Notifier::showAction)
         show_card(id);
 }

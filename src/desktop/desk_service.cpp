@@ -71,8 +71,9 @@ void DeskService::refuse(const Refusal &refusal)
 qulonglong DeskService::AddDuration(const QString &name, qlonglong seconds, bool start)
 {
     Refusal refusal;
+    const local_clock::Reading clock = local_clock::read();
     const std::optional<Timer> t =
-        desk_requests::duration_timer(name, seconds, start, local_clock::now(), &refusal);
+        desk_requests::duration_timer(name, seconds, start, clock.now, &refusal, clock.instant);
     const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
     if (!id)
         refuse(refusal);
@@ -85,8 +86,10 @@ qulonglong DeskService::AddClockTime(const QString &name, const QString &time, b
     const std::optional<std::int64_t> secondOfDay =
         desk_requests::parse_clock_time(time, &refusal.reason);
     std::optional<Timer> t;
+    const local_clock::Reading clock = local_clock::read();
     if (secondOfDay)
-        t = desk_requests::clock_timer(name, *secondOfDay, start, local_clock::now(), &refusal);
+        t = desk_requests::clock_timer(name, *secondOfDay, start, clock.now, &refusal,
+                                       clock.instant);
     const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
     if (!id)
         refuse(refusal);
@@ -95,13 +98,15 @@ qulonglong DeskService::AddClockTime(const QString &name, const QString &time, b
 
 QList<TimerRow> DeskService::ListTimers()
 {
-    return desk_requests::rows(*window->desk, local_clock::now());
+    const local_clock::Reading clock = local_clock::read();
+    return desk_requests::rows(*window->desk, clock.now, clock.instant);
 }
 
 void DeskService::StartTimer(qulonglong id)
 {
     Refusal refusal;
-    if (!desk_requests::start(*window->desk, id, local_clock::now(), &refusal))
+    const local_clock::Reading clock = local_clock::read();
+    if (!desk_requests::start(*window->desk, id, clock.now, &refusal, clock.instant))
         refuse(refusal);
 }
 
@@ -109,6 +114,30 @@ void DeskService::StartAll()
 {
     const local_clock::Reading clock = local_clock::read();
     window->desk->start_all(clock.now, clock.instant);
+}
+
+void DeskService::PauseTimer(qulonglong id)
+{
+    Refusal refusal;
+    const local_clock::Reading clock = local_clock::read();
+    if (!desk_requests::pause(*window->desk, id, clock.now, &refusal, clock.instant))
+        refuse(refusal);
+}
+
+void DeskService::ResumeTimer(qulonglong id)
+{
+    Refusal refusal;
+    const local_clock::Reading clock = local_clock::read();
+    if (!desk_requests::resume(*window->desk, id, clock.now, &refusal, clock.instant))
+        refuse(refusal);
+}
+
+void DeskService::AddMinute(qulonglong id)
+{
+    Refusal refusal;
+    const local_clock::Reading clock = local_clock::read();
+    if (!desk_requests::add_minute(*window->desk, id, clock.now, &refusal, clock.instant))
+        refuse(refusal);
 }
 
 void DeskService::RemoveTimer(qulonglong id)

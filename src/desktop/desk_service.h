@@ -40,6 +40,9 @@ public:
     QList<TimerRow> ListTimers();
     void StartTimer(qulonglong id);
     void StartAll();
+    void PauseTimer(qulonglong id);
+    void ResumeTimer(qulonglong id);
+    void AddMinute(qulonglong id);
     void RemoveTimer(qulonglong id);
     void Open(const QString &path);
     void Activate();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_model.h"
+#include "desk_requests.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
 
@@ -176,6 +177,48 @@ private slots:
         QVERIFY(restart);
         d.desk.apply(*restart, false);
         QCOMPARE(state_of(d.desk, d.pasta).seconds_left, std::int64_t(20 * 60 + 1));
+    }
+
+    // In the hour a summer-time step back repeats, the wall clock alone does
+    // not say which of two moments it is: a request made then counts from
+    // the real moment it was made, not from the hour before.
+    void requestsInTheRepeatedHourCountRealTime()
+    {
+        use_zone("Europe/Berlin");
+        // 01:10:00.4Z, the wall clock at 02:10:00.4 for the second time.
+        Instant at = instant_ms(1729991400400);
+        local_clock::set_instant_source([&at] { return at; });
+        DeskModel desk;
+        const auto request_now = [] { return local_clock::read(); };
+        local_clock::Reading clock = request_now();
+        const TimerId rice = desk_requests::add(
+            desk, *desk_requests::duration_timer(QStringLiteral("Rice"), 1800, true, clock.now,
+                                                 nullptr, clock.instant));
+        at += minutes{20};
+        clock = request_now();
+        const TimerId tea = desk_requests::add(
+            desk, *desk_requests::duration_timer(QStringLiteral("Tea"), 240, true, clock.now,
+                                                 nullptr, clock.instant));
+        // A new duration shows its whole length until its first second has passed.
+        QCOMPARE(state_of(desk, tea).seconds_left, std::int64_t(240));
+        QCOMPARE(state_of(desk, rice).seconds_left, std::int64_t(601));
+        const QList<desk_requests::TimerRow> rows =
+            desk_requests::rows(desk, clock.now, clock.instant);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).state, QStringLiteral("running"));
+        QCOMPARE(rows.at(1).seconds, std::int64_t(240));
+
+        QVERIFY(desk_requests::pause(desk, rice, clock.now, nullptr, clock.instant));
+        QCOMPARE(state_of(desk, rice).seconds_left, std::int64_t(601));
+        QVERIFY(desk_requests::add_minute(desk, rice, clock.now, nullptr, clock.instant));
+        QCOMPARE(state_of(desk, rice).seconds_left, std::int64_t(661));
+        at += minutes{5};
+        clock = request_now();
+        QVERIFY(desk_requests::resume(desk, rice, clock.now, nullptr, clock.instant));
+        at += minutes{1};
+        QCOMPARE(state_of(desk, rice).seconds_left, std::int64_t(601));
+        QVERIFY(desk_requests::start(desk, tea, clock.now, nullptr, clock.instant));
+        QCOMPARE(state_of(desk, tea).seconds_left, std::int64_t(181));
     }
 };
 

@@ -173,6 +173,15 @@ void TestDeskRequests::refusedRequestsLeaveTheDesk_data()
     QTest::newRow("removal of an unknown id") << 5 << int(dr::Fault::UnknownTimer) << "77";
     QTest::newRow("removal of no timer (id 0)") << 6 << int(dr::Fault::UnknownTimer) << "0";
     QTest::newRow("a full desk") << 7 << int(dr::Fault::DeskFull) << "2000";
+    QTest::newRow("pause of a stopped timer") << 8 << int(dr::Fault::NotRunning) << "not running";
+    QTest::newRow("pause of a paused timer") << 9 << int(dr::Fault::NotRunning) << "paused already";
+    QTest::newRow("pause in overtime") << 10 << int(dr::Fault::NotRunning) << "is up";
+    QTest::newRow("resume of a counting timer") << 11 << int(dr::Fault::NotPaused) << "not paused";
+    QTest::newRow("resume of a stopped timer") << 12 << int(dr::Fault::NotPaused) << "not paused";
+    QTest::newRow("+1 minute of a stopped timer")
+        << 13 << int(dr::Fault::NotRunning) << "not running";
+    QTest::newRow("pause of an unknown id") << 14 << int(dr::Fault::UnknownTimer) << "77";
+    QTest::newRow("+1 minute of an unknown id") << 15 << int(dr::Fault::UnknownTimer) << "77";
 }
 
 void TestDeskRequests::refusedRequestsLeaveTheDesk()
@@ -183,9 +192,16 @@ void TestDeskRequests::refusedRequestsLeaveTheDesk()
     DeskModel desk;
     Timer pasta;
     pasta.name = QStringLiteral("Pasta");
-    desk.add_timer(pasta);
+    const TimerId stopped = desk.add_timer(pasta);
+    const TimerId counting =
+        dr::add(desk, *dr::duration_timer(QStringLiteral("Rice"), 300, true, morning - minutes(1)));
+    const TimerId paused =
+        dr::add(desk, *dr::duration_timer(QStringLiteral("Tea"), 300, true, morning - minutes(1)));
+    QVERIFY(desk.pause(paused, morning - seconds(30)));
+    const TimerId over =
+        dr::add(desk, *dr::duration_timer(QStringLiteral("Eggs"), 60, true, morning - minutes(2)));
     if (request == 7) {
-        for (int i = 1; i < timer_set_file::max_events; ++i)
+        while (!desk.full())
             desk.add_timer({});
     }
     const QByteArray before = desk.write().value();
@@ -219,6 +235,30 @@ void TestDeskRequests::refusedRequestsLeaveTheDesk()
         break;
     case 7:
         done = dr::add(desk, *dr::duration_timer({}, 60, true, morning), &why) != 0;
+        break;
+    case 8:
+        done = dr::pause(desk, stopped, morning, &why);
+        break;
+    case 9:
+        done = dr::pause(desk, paused, morning, &why);
+        break;
+    case 10:
+        done = dr::pause(desk, over, morning, &why);
+        break;
+    case 11:
+        done = dr::resume(desk, counting, morning, &why);
+        break;
+    case 12:
+        done = dr::resume(desk, stopped, morning, &why);
+        break;
+    case 13:
+        done = dr::add_minute(desk, stopped, morning, &why);
+        break;
+    case 14:
+        done = dr::pause(desk, 77, morning, &why);
+        break;
+    case 15:
+        done = dr::add_minute(desk, 77, morning, &why);
         break;
     }
     QVERIFY(!done);
