@@ -12,7 +12,7 @@
 #   KELVO_BEFORE=path            another build of it (the one before a change),
 #                                measured in the same runs, in turn with the
 #                                others
-#   KELVO_DESKS="20 1000 5000"   the sizes of the kept desks (default "20 1000")
+#   KELVO_DESKS="20 1000 2000"   the sizes of the kept desks (default "20 1000")
 #
 # Every run has its own HOME and XDG folders, so the kept desk is the one the
 # case gives it. Installs what it needs to measure (Xvfb and the X DAMAGE
