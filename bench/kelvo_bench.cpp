@@ -422,10 +422,10 @@ BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->UseManualTime(
 BENCHMARK(BM_start_all)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file_over_desk)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_quit)
-    ->Args({5000, 0, 0})
-    ->Args({5000, 0, 1})
-    ->Args({5000, 1, 0})
-    ->Args({5000, 1, 1})
+    ->Args({timer_set_file::max_events, 0, 0})
+    ->Args({timer_set_file::max_events, 0, 1})
+    ->Args({timer_set_file::max_events, 1, 0})
+    ->Args({timer_set_file::max_events, 1, 1})
     ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says this once per shown window; it is not a result.
