@@ -148,9 +148,11 @@ void open_at_start(MainWindow &window, DeskKeeper &keeper, const CommandLine::Re
     QString warning;
     if (lockedOut) {
         QString reason;
-        if (!request.file.isEmpty() && !window.load_timers_from(request.file, &reason))
+        if (!request.file.isEmpty() && !window.open_file(request.file, &reason)) {
             refusal =
                 tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(request.file), reason);
+            window.warn_not_opened(request.file, reason);
+        }
     } else {
         keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
     }

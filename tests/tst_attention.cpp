@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using local_clock::make;
@@ -54,6 +55,8 @@ private slots:
     void titleChangesOnlyWhenItsTextDoes();
     void titleFollowsTheWindowsOwnTick();
     void titleShowsNamesSafely();
+    void titleNamesTheDesksFile_data();
+    void titleNamesTheDesksFile();
     void pausedCardIsNotTheMostUrgent();
     void bodySaysTheLengthThatWasSet_data();
     void bodySaysTheLengthThatWasSet();
@@ -238,6 +241,89 @@ std::unique_ptr<TestAttention::RunOut> TestAttention::run_out(int pickerSeconds,
     fakeNow += seconds{pickerSeconds} + milliseconds{700};
     r->window.update_time_engine();
     return r;
+}
+
+void TestAttention::titleNamesTheDesksFile_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("how");
+    // After the urgent timer's time, where one runs.
+    QTest::addColumn<QString>("title");
+
+    const QString file = QStringLiteral("\u2068kitchen.json\u2069");
+    QTest::newRow("saved, nothing running")
+        << false << "save" << file + QStringLiteral(" \u2013 Kelvo Timers");
+    QTest::newRow("saved, after the urgent timer")
+        << true << "save"
+        << QStringLiteral("\u00b7 \u2068Pasta\u2069 \u2013 ") + file +
+               QStringLiteral(" \u2013 Kelvo Timers");
+    QTest::newRow("opened") << false << "open" << file + QStringLiteral(" \u2013 Kelvo Timers");
+    QTest::newRow("opened, after the urgent timer")
+        << true << "open"
+        << QStringLiteral("\u00b7 \u2068Pasta\u2069 \u2013 ") + file +
+               QStringLiteral(" \u2013 Kelvo Timers");
+    QTest::newRow("a file refused: the last one stays")
+        << false << "refused" << file + QStringLiteral(" \u2013 Kelvo Timers");
+    QTest::newRow("the kept desk is no file of the user's")
+        << true << "kept"
+        << "\u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+}
+
+void TestAttention::titleNamesTheDesksFile()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, how);
+    QFETCH(QString, title);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kitchen = dir.filePath(QStringLiteral("kitchen.json"));
+    MainWindow w;
+    Attention attention(&w, nullptr);
+    w.add_timer();
+    TimerWidget *card = w.timers.last();
+    card->name->setText(QStringLiteral("Pasta"));
+    card->set_mode(QStringLiteral("duration"));
+    card->minuteCombo->setCurrentIndex(5);
+    if (running)
+        card->start();
+    attention.update_title();
+    QVERIFY(!w.windowTitle().contains(QStringLiteral("json")));
+
+    if (how == QLatin1String("save")) {
+        QVERIFY(w.save_timers_to(kitchen));
+    } else {
+        // The file written as a save writes it, without the window saving.
+        QFile out(how == QLatin1String("kept") ? dir.filePath(QStringLiteral("desk.json"))
+                                               : kitchen);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(*w.timers_document());
+        out.close();
+        if (how == QLatin1String("kept")) {
+            QVERIFY(w.load_timers_from(out.fileName()));
+        } else {
+            QVERIFY(w.open_file(kitchen));
+        }
+        if (how == QLatin1String("refused")) {
+            QFile bad(dir.filePath(QStringLiteral("bad.json")));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("{ not json");
+            bad.close();
+            QString reason;
+            QVERIFY(!w.open_file(bad.fileName(), &reason));
+            QVERIFY(!reason.isEmpty());
+        }
+    }
+    // At once, without waiting for a tick.
+    const QString shown = w.windowTitle();
+    if (running) {
+        static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        QVERIFY2(clock.match(shown.section(QLatin1Char(' '), 0, 0)).hasMatch(), qPrintable(shown));
+        QCOMPARE(shown.section(QLatin1Char(' '), 1), title);
+    } else {
+        QCOMPARE(shown, title);
+    }
+    QCOMPARE(w.current_file().isEmpty(), how == QLatin1String("kept"));
 }
 
 void TestAttention::titleShowsNamesSafely()

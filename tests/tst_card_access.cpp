@@ -54,12 +54,18 @@ private slots:
     void controls_say_what_they_do_data();
     void controls_say_what_they_do();
     void card_is_read_as_its_timer();
-    void counter_is_read();
+    void buttons_name_their_card_data();
+    void buttons_name_their_card();
+    void pickers_read_and_set_their_number();
+    void counter_is_read_in_words_data();
+    void counter_is_read_in_words();
+    void counter_says_once_that_time_is_up();
     void focus_shows_without_moving_anything_data();
     void focus_shows_without_moving_anything();
     void tab_walks_in_reading_order();
     void picker_list_is_readable();
     void separators_are_readable();
+    void separators_are_not_read();
 
 private:
     std::unique_ptr<QWidget> window;
@@ -104,9 +110,9 @@ void TestCardAccess::controls_say_what_they_do_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tip");
 
-    QTest::newRow("start") << "startButton" << false << QAccessible::Button << "Start timer"
+    QTest::newRow("start") << "startButton" << false << QAccessible::Button << "Start New event"
                            << "Start timer";
-    QTest::newRow("delete") << "deleteButton" << false << QAccessible::Button << "Delete timer"
+    QTest::newRow("delete") << "deleteButton" << false << QAccessible::Button << "Delete New event"
                             << "Delete timer";
     QTest::newRow("name field") << "name" << false << QAccessible::EditableText << "Timer name"
                                 << "Timer name";
@@ -117,11 +123,14 @@ void TestCardAccess::controls_say_what_they_do_data()
     QTest::newRow("seconds") << "secondCombo" << false << QAccessible::ComboBox << "Seconds"
                              << "Seconds to count";
     QTest::newRow("hours, its edit field")
-        << "hourCombo" << true << QAccessible::EditableText << "Hours" << "Hours to count";
+        << "hourCombo" << true << QAccessible::EditableText << "Hours"
+        << "Hours to count";
     QTest::newRow("minutes, its edit field")
-        << "minuteCombo" << true << QAccessible::EditableText << "Minutes" << "Minutes to count";
+        << "minuteCombo" << true << QAccessible::EditableText << "Minutes"
+        << "Minutes to count";
     QTest::newRow("seconds, its edit field")
-        << "secondCombo" << true << QAccessible::EditableText << "Seconds" << "Seconds to count";
+        << "secondCombo" << true << QAccessible::EditableText << "Seconds"
+        << "Seconds to count";
 }
 
 void TestCardAccess::controls_say_what_they_do()
@@ -142,11 +151,7 @@ void TestCardAccess::controls_say_what_they_do()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);
     QCOMPARE(iface->role(), role);
-    QCOMPARE(widget->accessibleName(), name);
-    // Qt on Linux reads a combo box's value as its name and leaves the name
-    // to the edit field inside it; elsewhere it reads the name given.
-    if (role != QAccessible::ComboBox)
-        QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(widget->toolTip(), tip);
     QCOMPARE(iface->text(QAccessible::Description), tip);
     // The control is read as part of its card.
@@ -179,20 +184,172 @@ void TestCardAccess::card_is_read_as_its_timer()
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Bread"));
 }
 
-void TestCardAccess::counter_is_read()
+void TestCardAccess::buttons_name_their_card_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("remove");
+    QTest::newRow("named") << "Pasta"
+                           << "Start Pasta"
+                           << "Delete Pasta";
+    QTest::newRow("no name") << ""
+                             << "Start Timer"
+                             << "Delete Timer";
+    QTest::newRow("spaces only") << "   "
+                                 << "Start Timer"
+                                 << "Delete Timer";
+}
+
+void TestCardAccess::buttons_name_their_card()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, start);
+    QFETCH(QString, remove);
+
+    QAccessibleInterface *startIface = QAccessible::queryAccessibleInterface(card->startButton);
+    QAccessibleInterface *deleteIface = QAccessible::queryAccessibleInterface(card->deleteButton);
+    QVERIFY(startIface && deleteIface);
+    // Typed as the user types: the names follow each key.
+    card->name->setFocus();
+    QTest::keyClick(card->name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(card->name, Qt::Key_Delete);
+    QTest::keyClicks(card->name, typed);
+    QCOMPARE(startIface->text(QAccessible::Name), start);
+    QCOMPARE(deleteIface->text(QAccessible::Name), remove);
+    // What is seen stays as it was.
+    QCOMPARE(card->startButton->text(), QStringLiteral("▶"));
+    QCOMPARE(card->deleteButton->text(), QStringLiteral("✕"));
+
+    // A name that comes from the desk (a file, an undo) is followed too.
+    timer_set_file::EventRecord record;
+    record.name = QStringLiteral("Bread");
+    record.time = QStringLiteral("00:10:00");
+    card->from_event_data(record);
+    QCOMPARE(startIface->text(QAccessible::Name), QStringLiteral("Start Bread"));
+    QCOMPARE(deleteIface->text(QAccessible::Name), QStringLiteral("Delete Bread"));
+}
+
+void TestCardAccess::pickers_read_and_set_their_number()
+{
+    card->minuteCombo->setCurrentIndex(6);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card->minuteCombo);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Minutes"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("06"));
+    QAccessibleValueInterface *value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 6);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 59);
+    QCOMPARE(QAccessible::queryAccessibleInterface(card->hourCombo)
+                 ->valueInterface()
+                 ->maximumValue()
+                 .toInt(),
+             23);
+
+    // Set by the screen reader as by the user: the timer takes it.
+    value->setCurrentValue(35);
+    QCOMPARE(card->minuteCombo->currentText(), QStringLiteral("35"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("35"));
+    QCOMPARE(card->desk_model()->timer(card->timer_id())->minute, 35);
+    // Out of range, or on a locked card, nothing changes.
+    value->setCurrentValue(60);
+    QCOMPARE(card->minuteCombo->currentIndex(), 35);
+    card->set_locked(true);
+    value->setCurrentValue(2);
+    QCOMPARE(card->minuteCombo->currentIndex(), 35);
+
+    // Its children: the list of numbers, then the edit field.
+    QCOMPARE(iface->childCount(), 2);
+    QCOMPARE(iface->child(1)->object(), card->minuteCombo->lineEdit());
+    QCOMPARE(iface->indexOfChild(iface->child(1)), 1);
+    QCOMPARE(iface->child(0)->role(), QAccessible::List);
+    QCOMPARE(iface->indexOfChild(iface->child(0)), 0);
+}
+
+void TestCardAccess::counter_is_read_in_words_data()
+{
+    QTest::addColumn<int>("pickerSeconds");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("words");
+
+    // The countdown starts at 10:00:01, the next whole second; `after` is
+    // the seconds from there.
+    QTest::newRow("minutes and seconds") << 6 * 60 + 39 << 4 << false << "00:06:35"
+                                         << "6 minutes 35 seconds left";
+    QTest::newRow("hours and minutes, no seconds") << 3600 + 2 * 60 + 4 << 4 << false << "01:02:00"
+                                                   << "1 hour 2 minutes left";
+    QTest::newRow("one of each") << 3600 + 60 + 5 << 4 << false << "01:01:01"
+                                 << "1 hour 1 minute 1 second left";
+    QTest::newRow("hours only") << 2 * 3600 + 4 << 4 << false << "02:00:00"
+                                << "2 hours left";
+    QTest::newRow("seconds only") << 39 << 4 << false << "00:00:35"
+                                  << "35 seconds left";
+    QTest::newRow("zero second") << 4 << 4 << false << "00:00:00"
+                                 << "Time is up";
+    QTest::newRow("a second over") << 3 << 4 << false << "+1 OVERTIME"
+                                   << "1 second over";
+    QTest::newRow("seconds over") << 4 << 39 << false << "+35 OVERTIME"
+                                  << "35 seconds over";
+    QTest::newRow("minutes over") << 4 << 4 + 125 << false << "+125 OVERTIME"
+                                  << "2 minutes 5 seconds over";
+    QTest::newRow("paused") << 6 * 60 + 39 << 4 << true << "00:06:35 PAUSED"
+                            << "6 minutes 35 seconds left, paused";
+}
+
+void TestCardAccess::counter_is_read_in_words()
+{
+    QFETCH(int, pickerSeconds);
+    QFETCH(int, after);
+    QFETCH(bool, pause);
+    QFETCH(QString, shown);
+    QFETCH(QString, words);
+
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card->counter);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::StaticText);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("--:--:--"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Not started"));
 
-    card->minuteCombo->setCurrentIndex(1);
+    card->hourCombo->setCurrentIndex(pickerSeconds / 3600);
+    card->minuteCombo->setCurrentIndex(pickerSeconds % 3600 / 60);
+    card->secondCombo->setCurrentIndex(pickerSeconds % 60);
     card->set_mode(QStringLiteral("duration"));
     card->start();
-    const LocalDateTime now = base + milliseconds{4600};
+    LocalDateTime now = local_clock::make(2024, 5, 1, 10, 0, 1) + seconds{after};
+    if (pause) {
+        local_clock::set_source([&now] { return now; });
+        card->pause_or_resume();
+        now += seconds{20};
+    }
     card->update(now, local_clock::current_second(now));
-    QCOMPARE(card->counter->text(), QStringLiteral("00:00:56"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("00:00:56"));
+    QCOMPARE(card->counter->text(), shown);
+    QCOMPARE(iface->text(QAccessible::Name), words);
+}
+
+void TestCardAccess::counter_says_once_that_time_is_up()
+{
+    QSignalSpy said(card->counter, &Counter::announced);
+    card->secondCombo->setCurrentIndex(3);
+    card->set_mode(QStringLiteral("duration"));
+    card->start();
+    // Ticks of a countdown from 3 seconds into overtime: said at zero only.
+    bool zeroSeen = false;
+    for (int quarter = 0; quarter < 4 * 8; ++quarter) {
+        const LocalDateTime now = base + milliseconds{250 * quarter};
+        card->update(now, local_clock::current_second(now));
+        zeroSeen = zeroSeen || card->counter->text() == QLatin1String("00:00:00");
+        QCOMPARE(said.count(), zeroSeen ? 1 : 0);
+    }
+    QVERIFY(card->counter->text().startsWith(QLatin1Char('+')));
+    QCOMPARE(said.at(0).at(0).toString(), QStringLiteral("Time is up"));
+
+    // Started again, it is said again at the next zero.
+    card->start();
+    const LocalDateTime later = base + seconds{20};
+    card->update(later, local_clock::current_second(later));
+    QCOMPARE(said.count(), 2);
 }
 
 void TestCardAccess::focus_shows_without_moving_anything_data()
@@ -240,8 +397,8 @@ void TestCardAccess::focus_shows_without_moving_anything()
     QVERIFY2(was != QColor(Qt::white), qPrintable(was.name()));
 
     // Nothing changed outside the control.
-    const QRect inside = QRectF(QRectF(place).topLeft() * ratio, QSizeF(place.size()) * ratio)
-                             .toAlignedRect();
+    const QRect inside =
+        QRectF(QRectF(place).topLeft() * ratio, QSizeF(place.size()) * ratio).toAlignedRect();
     int outsideChanges = 0;
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
@@ -338,6 +495,29 @@ void TestCardAccess::separators_are_readable()
         const QColor drawn = extremes(image, device).first;
         QVERIFY2(contrast(drawn, cardBackground) >= 4.5, qPrintable(drawn.name()));
     }
+}
+
+void TestCardAccess::separators_are_not_read()
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+    QVERIFY(iface);
+    QList<QObject *> read;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        QVERIFY(child);
+        QCOMPARE(iface->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), card);
+        read << child->object();
+    }
+    // Everything else of the card, in reading order.
+    const QList<QObject *> expected{card->name,        card->hourCombo,   card->minuteCombo,
+                                    card->secondCombo, card->startButton, card->deleteButton,
+                                    card->modeSwitch,  card->counter};
+    QCOMPARE(read, expected);
+    for (const char *name : {"separator1", "separator2"})
+        QCOMPARE(iface->indexOfChild(QAccessible::queryAccessibleInterface(
+                     card->findChild<QLabel *>(QLatin1String(name)))),
+                 -1);
 }
 
 QTEST_MAIN(TestCardAccess)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
@@ -470,6 +471,21 @@ void TestDeskKeeper::startingDesk()
         QVERIFY2(refusal.contains(QDir::toNativeSeparators(filePath)) &&
                      refusal.contains(QStringLiteral("\"version\" must be the text \"1.0\"")),
                  qPrintable(refusal));
+    // The refusal is shown in the window as Open shows it, once the event
+    // loop runs, without holding anything up.
+    QCoreApplication::processEvents();
+    const QList<QMessageBox *> notices =
+        w.findChildren<QMessageBox *>(QStringLiteral("notOpenedNotice"));
+    QCOMPARE(notices.size(), refused ? 1 : 0);
+    if (refused) {
+        const QMessageBox *notice = notices.constFirst();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->windowModality(), Qt::WindowModal);
+        QCOMPARE(notice->windowTitle(), QStringLiteral("Open Kelvo-Timers"));
+        QCOMPARE(notice->text(), QStringLiteral("The timers could not be opened from %1:\n%2")
+                                     .arg(QDir::toNativeSeparators(filePath),
+                                          QStringLiteral("\"version\" must be the text \"1.0\"")));
+    }
     QCOMPARE(!warning.isEmpty(), warned);
     if (warned) {
         QVERIFY(QFile::exists(keeper.setAsidePath));

@@ -93,10 +93,12 @@ void TestDeskScreenReader::card_mode_switch_says_its_mode()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(sw);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::CheckBox);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Timer mode: counts to a clock time"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Mode"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Target"));
     QTest::mousePress(sw, Qt::LeftButton, {}, QPoint(30, 27));
     QCOMPARE(window->timers.first()->mode, QStringLiteral("duration"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Timer mode: counts for a duration"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Mode"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Duration"));
     QVERIFY(iface->state().checked);
 }
 

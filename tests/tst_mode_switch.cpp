@@ -71,8 +71,11 @@ int differences(const QImage &a, const QImage &b)
     return n;
 }
 
-const QString timerModeTarget = QStringLiteral("Timer mode: counts to a clock time");
-const QString timerModeDuration = QStringLiteral("Timer mode: counts for a duration");
+// What a screen reader reads: the switch's name and, as its value, the word
+// it shows in red.
+const QString modeName = QStringLiteral("Mode");
+const QString timerModeTarget = QStringLiteral("Target");
+const QString timerModeDuration = QStringLiteral("Duration");
 
 const QRect durationWord(18, 2, 48, 18);
 const QRect targetWord(18, 34, 48, 18);
@@ -322,16 +325,29 @@ void TestModeSwitch::names_its_mode()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&sw);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::CheckBox);
-    QCOMPARE(iface->text(QAccessible::Name), timerModeTarget);
+    QCOMPARE(iface->text(QAccessible::Name), modeName);
+    QCOMPARE(iface->text(QAccessible::Value), timerModeTarget);
+    QVERIFY(iface->state().checkable);
     QVERIFY(!iface->state().checked);
+    QVERIFY(iface->state().focusable);
 
     QTest::mousePress(&sw, Qt::LeftButton, {}, QPoint(30, 27));
-    QCOMPARE(iface->text(QAccessible::Name), timerModeDuration);
+    QCOMPARE(iface->text(QAccessible::Name), modeName);
+    QCOMPARE(iface->text(QAccessible::Value), timerModeDuration);
+    QCOMPARE(iface->text(QAccessible::Description), timerModeDuration);
     QVERIFY(iface->state().checked);
 
     sw.set_mode(QStringLiteral("target"));
-    QCOMPARE(iface->text(QAccessible::Name), timerModeTarget);
+    QCOMPARE(iface->text(QAccessible::Value), timerModeTarget);
     QVERIFY(!iface->state().checked);
+
+    // The screen reader's press flips it like a click.
+    QVERIFY(iface->actionInterface());
+    QVERIFY(iface->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(sw.mode, QStringLiteral("duration"));
+    QCOMPARE(iface->text(QAccessible::Value), timerModeDuration);
 }
 
 void TestModeSwitch::locked_keeps_its_mode_data()
@@ -376,7 +392,9 @@ void TestModeSwitch::locked_keeps_its_mode()
     QCOMPARE(card.grab(), before);
     // A screen reader hears that it cannot be changed now.
     QVERIFY(iface->state().disabled);
-    QCOMPARE(iface->text(QAccessible::Name), timerModeDuration);
+    QCOMPARE(iface->text(QAccessible::Value), timerModeDuration);
+    QCOMPARE(iface->text(QAccessible::Description),
+             timerModeDuration + QStringLiteral(". Locked with the desk"));
 
     // Unlocked, it flips again.
     sw->set_locked(false);

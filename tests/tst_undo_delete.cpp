@@ -60,7 +60,8 @@ private slots:
     void deletions_come_back_one_by_one();
     void an_opened_file_is_taken_back_first();
     void auto_delete_can_be_taken_back();
-    void keyboard_deletion_offers_undo_to_the_keyboard();
+    void keyboard_deletion_leaves_the_focus_on_a_neighbour_data();
+    void keyboard_deletion_leaves_the_focus_on_a_neighbour();
     void bar_goes_after_its_time_unless_pointed_at();
 
 private:
@@ -226,19 +227,111 @@ void TestUndoDelete::auto_delete_can_be_taken_back()
     QVERIFY(window->timers.first()->counter->text().endsWith(QStringLiteral("OVERTIME")));
 }
 
-void TestUndoDelete::keyboard_deletion_offers_undo_to_the_keyboard()
+void TestUndoDelete::keyboard_deletion_leaves_the_focus_on_a_neighbour_data()
 {
-    QPushButton *del = window->timers.at(2)->deleteButton;
-    del->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(del->hasFocus());
-    QTest::keyClick(del, Qt::Key_Space);
-    QCOMPARE(window->timers.size(), 2);
-    QVERIFY(window->undoBar->undoButton->hasFocus());
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("heir");
+    QTest::addColumn<QString>("heirControl");
+
+    QTest::newRow("a middle card: the next") << "space"
+                                             << "Bread"
+                                             << "deleteButton" << false << "Laundry"
+                                             << "deleteButton";
+    QTest::newRow("the last card: the one before") << "space"
+                                                   << "Laundry"
+                                                   << "deleteButton" << false << "Bread"
+                                                   << "deleteButton";
+    QTest::newRow("the next on screen, not in the order made") << "space"
+                                                               << "Bread"
+                                                               << "deleteButton" << true << "Tea"
+                                                               << "deleteButton";
+    QTest::newRow("from the name field, by the card's menu") << "menu"
+                                                             << "Tea"
+                                                             << "name" << false << "Bread"
+                                                             << "name";
+    QTest::newRow("the only card: + Timer") << "space"
+                                            << "Tea"
+                                            << "deleteButton" << false << ""
+                                            << "addButton";
+    QTest::newRow("taken by auto delete") << "tick"
+                                          << "Bread"
+                                          << "secondCombo" << false << "Laundry"
+                                          << "secondCombo";
+}
+
+void TestUndoDelete::keyboard_deletion_leaves_the_focus_on_a_neighbour()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, leaving);
+    QFETCH(QString, focused);
+    QFETCH(bool, sorted);
+    QFETCH(QString, heir);
+    QFETCH(QString, heirControl);
+
+    const auto card = [this](const QString &name) -> TimerWidget * {
+        for (TimerWidget *c : std::as_const(window->timers))
+            if (c->name->text() == name)
+                return c;
+        return nullptr;
+    };
+    if (heir.isEmpty()) {
+        // A desk of one card.
+        window->remove_timer(card(QStringLiteral("Bread")));
+        window->remove_timer(card(QStringLiteral("Laundry")));
+    }
+    if (sorted) {
+        set_pickers(card(leaving), 1, 0, 0);
+        card(leaving)->start();
+        window->settingsMenu->sortUrgentCheck->setChecked(true);
+        QCOMPARE(screen_names(*window), (QStringList{"Bread", "Tea", "Laundry"}));
+    }
+    if (how == QLatin1String("tick")) {
+        window->settingsMenu->autoDeleteCheck->setChecked(true);
+        window->settingsMenu->autoDeleteSlider->setValue(0);
+        set_pickers(card(leaving), 9, 5, 10);
+        card(leaving)->start();
+    }
+    QCoreApplication::processEvents();
+    const QStringList before = names(window->timers);
+
+    TimerWidget *leavingCard = card(leaving);
+    auto *control = leavingCard->findChild<QWidget *>(focused);
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(leavingCard->isAncestorOf(QApplication::focusWidget()));
+    if (how == QLatin1String("space")) {
+        QTest::keyClick(control, Qt::Key_Space);
+    } else if (how == QLatin1String("menu")) {
+        leavingCard->deleteAction->trigger();
+    } else {
+        now += seconds(5);
+        window->update_time_engine();
+    }
+    QCOMPARE(window->timers.size(), before.size() - 1);
+    QVERIFY(!card(leaving));
+
+    // The focus is on the neighbour, not on the window or the undo offer.
+    QWidget *expected = heir.isEmpty() ? static_cast<QWidget *>(window->addButton)
+                                       : card(heir)->findChild<QWidget *>(heirControl);
+    QVERIFY(expected);
+    QWidget *focus = QApplication::focusWidget();
+    while (focus && focus->focusProxy())
+        focus = focus->focusProxy();
+    QVERIFY2(focus == expected || (focus && expected->isAncestorOf(focus)),
+             qPrintable(focus ? focus->objectName() : QStringLiteral("nothing")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // The offer to take it back is on the way of Tab.
+    QVERIFY(window->undoBar->isVisible());
+    for (int i = 0; i < 40 && !window->undoBar->undoButton->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(window->undoBar->undoButton->hasFocus());
     QTest::keyClick(window->undoBar->undoButton, Qt::Key_Return);
-    QCOMPARE(names(window->timers), (QStringList{"Tea", "Bread", "Laundry"}));
-    QTRY_VERIFY(window->timers.at(2)->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(names(window->timers), before);
+    QTRY_VERIFY(card(leaving) && card(leaving)->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestUndoDelete::bar_goes_after_its_time_unless_pointed_at()

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modeswitchtime.h"
 
+#include "mode_switch_access.h"
+
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QMouseEvent>
@@ -15,8 +18,9 @@ const QColor focusRingColor(0xff, 0xff, 0xff);
 
 ModeSwitchTime::ModeSwitchTime(QWidget *parent) : QAbstractButton(parent)
 {
-    // Checkable before anything asks for the accessible interface, which
-    // takes its role from it once.
+    static const bool readable = (QAccessible::installFactory(&ModeSwitchAccess::factory), true);
+    Q_UNUSED(readable);
+    setAccessibleName(tr("Mode"));
     setCheckable(true);
     setFixedSize(68, 54);
     setCursor(Qt::PointingHandCursor);
@@ -62,8 +66,17 @@ void ModeSwitchTime::follow_mode()
         const QSignalBlocker quiet(this);
         setChecked(duration);
     }
-    setAccessibleName(duration ? tr("Timer mode: counts for a duration")
-                               : tr("Timer mode: counts to a clock time"));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent value(this, shown_mode());
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+}
+
+QString ModeSwitchTime::shown_mode() const
+{
+    return mode == durationMode ? tr("Duration") : tr("Target");
 }
 
 void ModeSwitchTime::flip()

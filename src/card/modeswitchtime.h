@@ -6,8 +6,9 @@
 
 // The small painted toggle beside a card's counter that picks the timer mode:
 // knob up for "duration", knob down for "target". It is a checkable button
-// (checked in "duration"), so Tab reaches it, Space flips it and a screen
-// reader reads which mode it stands in. A left press flips it at once, on
+// (checked in "duration"), so Tab reaches it and Space flips it; a screen
+// reader reads it as "Mode" with the word it shows as its value (see
+// ModeSwitchAccess). A left press flips it at once, on
 // the press. While locked it still shows the mode but takes no press or key.
 class ModeSwitchTime : public QAbstractButton {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     // A locked switch ignores presses, keys and a screen reader's actions.
     void set_locked(bool locked);
     bool is_locked() const { return locked; }
+    // The word the switch shows in red: "Target" or "Duration".
+    QString shown_mode() const;
 
     QString mode = QStringLiteral("target");
 
@@ -37,7 +40,8 @@ protected:
 
 private:
     void flip();
-    // Brings the button's checked state and accessible name in line with mode.
+    // Brings the button's checked state in line with mode, and tells a
+    // screen reader.
     void follow_mode();
 
     bool locked = false;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer_widget.h"
 
+#include "card_access.h"
 #include "card_style.h"
+#include "counter.h"
 #include "modeswitchtime.h"
+#include "picker_access.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -125,186 +129,6 @@ private:
     bool popupMade = false;
 };
 
-// The counter: its colour is its palette's text colour and its size its font,
-// so a new state repaints the label alone. Its style sets both as it polishes
-// the label (CardStyle gives it the stand-in's palette, and a sheet above the
-// card would give its own colour or font); the counter takes its state's
-// colour and size again after each polish.
-//
-// Its place in the card is a CounterPlace, which lays it out as a label of at
-// least 120 x 30 pixels that grows sideways, and the label itself has a fixed
-// size: so a new text asks for no layout (Qt lays out again for any new text
-// of a label whose size is not fixed), unless the text's width changes.
-constexpr QSize CounterMinimum{120, 30};
-// The characters of a counter's text besides its digits.
-constexpr QStringView counterSigns = u":+ s-";
-
-// Whether any digit of `font` may stand for any other without changing a
-// counter text's width: all as wide, also next to each other and to the
-// counter's other characters. Worked out once per font for the run.
-bool digits_interchangeable(const QFont &font)
-{
-    static QHash<QString, bool> known;
-    const QString key = font.key();
-    if (const auto it = known.constFind(key); it != known.cend())
-        return *it;
-    const QFontMetricsF metrics(font);
-    auto width = [&](QChar a, QChar b) { return metrics.horizontalAdvance(QString{a} + b); };
-    bool same = true;
-    const qreal pair = width(QLatin1Char('0'), QLatin1Char('0'));
-    for (char a = '0'; a <= '9' && same; ++a) {
-        for (char b = '0'; b <= '9' && same; ++b)
-            same = width(QLatin1Char(a), QLatin1Char(b)) == pair;
-        for (QChar o : counterSigns)
-            same = same && width(QLatin1Char(a), o) == width(QLatin1Char('0'), o) &&
-                   width(o, QLatin1Char(a)) == width(o, QLatin1Char('0'));
-    }
-    known.insert(key, same);
-    return same;
-}
-
-class Counter : public QLabel {
-public:
-    Counter(const QString &text, QWidget *parent) : QLabel(text, parent) {}
-
-    void set_look(const QColor &newColor, int newPixelSize)
-    {
-        color = newColor;
-        pixelSize = newPixelSize;
-        apply();
-    }
-
-    void set_text(const QString &text)
-    {
-        if (text == this->text())
-            return;
-        setText(text);
-        follow_text_width();
-    }
-
-    // The size a label of at least 120 x 30 pixels with this text and font
-    // asks its layout for.
-    QSize text_hint()
-    {
-        if (!hint.isValid())
-            hint = measure();
-        return hint;
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        const bool done = QLabel::event(event);
-        switch (event->type()) {
-        case QEvent::Polish:
-        case QEvent::StyleChange:
-            // After each polish: a sheet above the card may set a colour or font.
-            apply();
-            break;
-        case QEvent::FontChange:
-            digitsInterchangeable = 0;
-            [[fallthrough]];
-        case QEvent::ContentsRectChange:
-            measuredShape.clear();
-            follow_text_width();
-            break;
-        default:
-            break;
-        }
-        return done;
-    }
-
-private:
-    void apply()
-    {
-        if (palette().color(QPalette::WindowText) != color) {
-            QPalette p = palette();
-            for (QPalette::ColorRole role :
-                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-                p.setColor(role, color);
-            setPalette(p);
-        }
-        if (font().pixelSize() != pixelSize || !font().bold()) {
-            QFont f;
-            f.setPixelSize(pixelSize);
-            f.setBold(true);
-            setFont(f);
-        }
-    }
-
-    // The text as far as its width goes: where every digit of the font is as
-    // wide as any other, also next to the counter's other characters, the
-    // digits do not matter ("00:04:12" and "00:04:11" are as wide).
-    QString shape_of(const QString &text)
-    {
-        if (!digitsInterchangeable)
-            digitsInterchangeable = digits_interchangeable(font()) ? 1 : -1;
-        if (digitsInterchangeable < 0)
-            return text;
-        QString shape = text;
-        for (QChar &c : shape) {
-            if (c.isDigit())
-                c = QLatin1Char('0');
-            else if (!counterSigns.contains(c))
-                return text;
-        }
-        return shape;
-    }
-
-    // Asks the card for a new layout when the text's width changes, and only
-    // then. Before its first polish a label's font is not settled yet: the
-    // layout asks for the size when it needs it.
-    void follow_text_width()
-    {
-        if (!testAttribute(Qt::WA_WState_Polished)) {
-            measuredShape.clear();
-            relayout(QSize());
-            return;
-        }
-        const QString shape = shape_of(text());
-        if (shape == measuredShape)
-            return;
-        measuredShape = shape;
-        const QSize newHint = measure();
-        if (newHint != hint)
-            relayout(newHint);
-    }
-
-    void relayout(const QSize &newHint)
-    {
-        hint = newHint;
-        if (QWidget *card = parentWidget(); card && card->layout())
-            card->layout()->invalidate();
-    }
-
-    // What a label laid out as the counter is (at least 120 x 30, centred
-    // text) asks for with this text and font, measured on a hidden label of
-    // that kind: the counter's own size hint would follow its fixed size.
-    QSize measure() const
-    {
-        static QPointer<QLabel> twin;
-        if (!twin) {
-            twin = new QLabel;
-            twin->ensurePolished();
-            twin->setMinimumWidth(CounterMinimum.width());
-            twin->setFixedHeight(CounterMinimum.height());
-            twin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-            twin->setAlignment(Qt::AlignCenter);
-        }
-        twin->setFont(font());
-        twin->setContentsMargins(contentsMargins());
-        twin->setText(text());
-        return twin->sizeHint().expandedTo(twin->minimumSizeHint());
-    }
-
-    QColor color;
-    int pixelSize = 0;
-    QString measuredShape;
-    QSize hint;
-    // Per font, found when first needed: 1 yes, -1 no.
-    int digitsInterchangeable = 0;
-};
-
 // The counter's place in its row: laid out as a label of at least 120 x 30
 // pixels, 30 high, that grows sideways and asks for its text's size. It gives
 // the counter that place by fixing the counter's size to it.
@@ -314,10 +138,10 @@ public:
 
     QSize sizeHint() const override
     {
-        return counter->text_hint().boundedTo(maximumSize()).expandedTo(CounterMinimum);
+        return counter->text_hint().boundedTo(maximumSize()).expandedTo(Counter::minimum);
     }
-    QSize minimumSize() const override { return CounterMinimum; }
-    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, CounterMinimum.height()}; }
+    QSize minimumSize() const override { return Counter::minimum; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, Counter::minimum.height()}; }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool isEmpty() const override { return counter->isHidden(); }
     QSizePolicy::ControlTypes controlTypes() const override
@@ -478,14 +302,40 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     setLineWidth(1);
     setProperty("fresh", true);
     borderColor = initialBorder;
+    static const bool readable = [] {
+        QAccessible::installFactory(&CardAccess::factory);
+        QAccessible::installFactory(&PickerAccess::factory);
+        return true;
+    }();
+    Q_UNUSED(readable);
 
+    make_controls();
+    connect_controls();
+    make_actions();
+    lay_out();
+
+    follow_name(name->text());
+
+    if (!desk) {
+        ownDesk = std::make_unique<DeskModel>();
+        desk = ownDesk.get();
+        timerId = desk->add_timer();
+        connect(desk, &DeskModel::timer_changed, this, [this](TimerId changed) {
+            if (const Timer *t = desk->timer(changed))
+                show_timer(*t);
+        });
+    }
+    if (const Timer *t = desk->timer(timerId))
+        show_timer(*t);
+}
+
+void TimerWidget::make_controls()
+{
     name = new QLineEdit(QStringLiteral("New event"), this);
     name->setObjectName(QStringLiteral("name"));
     name->setFixedHeight(26);
     name->setAccessibleName(tr("Timer name"));
     name->setToolTip(tr("Timer name"));
-    // The card is read as its timer: its controls say which timer they belong to.
-    connect(name, &QLineEdit::textChanged, this, &TimerWidget::follow_name);
 
     hourCombo = make_picker(QStringLiteral("hourCombo"), 24, tr("Hours"), tr("Hours to count"));
     minuteCombo =
@@ -496,13 +346,11 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     startButton = new QPushButton(QStringLiteral("▶"), this);
     startButton->setObjectName(QStringLiteral("startButton"));
     startButton->setFixedSize(26, 26);
-    startButton->setAccessibleName(tr("Start timer"));
     startButton->setToolTip(tr("Start timer"));
 
     deleteButton = new QPushButton(QStringLiteral("✕"), this);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setFixedSize(26, 26);
-    deleteButton->setAccessibleName(tr("Delete timer"));
     deleteButton->setToolTip(tr("Delete timer"));
 
     // Tab walks the controls in the order they are made, which is the reading
@@ -511,6 +359,12 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     modeSwitch = new ModeSwitchTime(this);
     modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     modeSwitch->setContentsMargins(0, 0, 0, 0);
+}
+
+void TimerWidget::connect_controls()
+{
+    // The card is read as its timer: its controls say which timer they belong to.
+    connect(name, &QLineEdit::textChanged, this, &TimerWidget::follow_name);
     connect(modeSwitch, &ModeSwitchTime::mode_changed, this, &TimerWidget::set_mode);
     connect(name, &QLineEdit::textChanged, this,
             [this](const QString &text) { desk->rename(timerId, text); });
@@ -522,14 +376,15 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
 
     connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
-    make_actions();
+}
 
-    auto *counterLabel = new Counter(QStringLiteral("--:--:--"), this);
-    counter = counterLabel;
+void TimerWidget::lay_out()
+{
+    counter = new Counter(QStringLiteral("--:--:--"), this);
     counter->setObjectName(QStringLiteral("counter"));
     counter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     counter->setAlignment(Qt::AlignCenter);
-    counter->setFixedSize(CounterMinimum);
+    counter->setFixedSize(Counter::minimum);
     set_counter_look(initialCounter, counterSize);
 
     auto *separator1 = new QLabel(QStringLiteral(":"), this);
@@ -565,12 +420,16 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     counterRow->setSpacing(24);
     counterRow->addStretch();
     counterRow->addWidget(modeSwitch);
-    counterRow->addItem(new CounterPlace(counterLabel));
+    counterRow->addItem(new CounterPlace(counter));
     counterRow->addStretch();
     layout->addLayout(counterRow);
 
     setLayout(layout);
+    dress({separator1, separator2});
+}
 
+void TimerWidget::dress(std::initializer_list<QLabel *> separators)
+{
     using Part = CardStyle::Part;
     CardStyle *style = CardStyle::instance();
     style->dress(name, Part::Name, this);
@@ -580,23 +439,9 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     }
     style->dress(startButton, Part::StartButton, this);
     style->dress(deleteButton, Part::DeleteButton, this);
-    style->dress(separator1, Part::Separator, this);
-    style->dress(separator2, Part::Separator, this);
+    for (QLabel *separator : separators)
+        style->dress(separator, Part::Separator, this);
     style->dress(counter, Part::Counter, this);
-
-    follow_name(name->text());
-
-    if (!desk) {
-        ownDesk = std::make_unique<DeskModel>();
-        desk = ownDesk.get();
-        timerId = desk->add_timer();
-        connect(desk, &DeskModel::timer_changed, this, [this](TimerId changed) {
-            if (const Timer *t = desk->timer(changed))
-                show_timer(*t);
-        });
-    }
-    if (const Timer *t = desk->timer(timerId))
-        show_timer(*t);
 }
 
 void TimerWidget::take_pickers()
@@ -624,7 +469,10 @@ TimerWidget::~TimerWidget()
 
 void TimerWidget::follow_name(const QString &text)
 {
-    setAccessibleName(text.trimmed().isEmpty() ? tr("Timer") : text);
+    const QString said = text.trimmed().isEmpty() ? tr("Timer") : text;
+    setAccessibleName(said);
+    startButton->setAccessibleName(tr("Start %1").arg(said));
+    deleteButton->setAccessibleName(tr("Delete %1").arg(said));
 }
 
 QComboBox *TimerWidget::make_picker(const QString &objectName, int items, const QString &what,
@@ -719,7 +567,7 @@ void TimerWidget::set_border_color(const QString &color)
 
 void TimerWidget::set_counter_text(const QString &text)
 {
-    static_cast<Counter *>(counter)->set_text(text);
+    counter->set_text(text);
 }
 
 void TimerWidget::set_counter_look(const QString &color, int pixelSize)
@@ -728,7 +576,7 @@ void TimerWidget::set_counter_look(const QString &color, int pixelSize)
         return;
     counterColor = color;
     counterPixelSize = pixelSize;
-    static_cast<Counter *>(counter)->set_look(QColor::fromString(color), pixelSize);
+    counter->set_look(QColor::fromString(color), pixelSize);
 }
 
 void TimerWidget::set_locked(bool locked)
@@ -925,6 +773,9 @@ void TimerWidget::show_state(const countdown::State &state, bool ticking)
 {
     blink_state = state.blink_state;
     describe_state(state);
+    counter->set_reading(state.stage, state.stage == countdown::Stage::Overtime
+                                          ? state.overtime
+                                          : state.seconds_left);
     if (state.muted()) {
         // Held still in a subdued colour, and said in words, not by colour alone.
         set_counter_text(tr("%1 PAUSED").arg(state.text));
@@ -947,6 +798,7 @@ void TimerWidget::show_state(const countdown::State &state, bool ticking)
          state.stage == countdown::Stage::Overtime) &&
         !timeUpShown) {
         timeUpShown = true;
+        counter->announce();
         emit time_up(this);
     }
     // Only the tick removes a card: showing a timer the model just gave it

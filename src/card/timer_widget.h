@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/countdown.h"
+#include "counter.h"
 #include "desk_model.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -27,9 +29,9 @@ class QPushButton;
 // picker edit, the mode switch); the model's answer comes back through
 // show_timer(). update() asks the countdown (src/core/countdown.h) what the
 // time given shows and renders it, so nothing drifts. A card made without a
-// desk keeps a desk of its own with its one timer. The look that never changes comes from one sheet,
-// worked out once for all cards (see CardStyle); the border and the
-// counter's colour and size follow the state without restyling anything.
+// desk keeps a desk of its own with its one timer. The look that never changes comes from one
+// sheet, worked out once for all cards (see CardStyle); the border and the counter's colour and
+// size follow the state without restyling anything.
 class TimerWidget : public QFrame {
     Q_OBJECT
 
@@ -91,8 +93,8 @@ public:
     static QString format_clock(std::int64_t seconds);
 
     // What the card shows of its state: the border's colour as a style-sheet
-    // colour text (the initial blue until the first state is shown) and whether it wears the running look
-    // (2-pixel border, narrower name padding, the pickers' default buttons).
+    // colour text (the initial blue until the first state is shown) and whether it wears the
+    // running look (2-pixel border, narrower name padding, the pickers' default buttons).
     QString border_color() const { return borderColor; }
     bool running_look() const { return runningLook; }
 
@@ -119,7 +121,7 @@ public:
     QComboBox *secondCombo = nullptr;
     QPushButton *startButton = nullptr;
     QPushButton *deleteButton = nullptr;
-    QLabel *counter = nullptr;
+    Counter *counter = nullptr;
 
     // The card's commands, with their keys while the card has the focus; the
     // menu shows them. The menu itself is made when first shown.
@@ -147,6 +149,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The constructor's steps: the controls in reading order, their
+    // connections, and the card's rows.
+    void make_controls();
+    void connect_controls();
+    void lay_out();
+    // Each part of the card in its look (see CardStyle).
+    void dress(std::initializer_list<QLabel *> separators);
     void take_pickers();
     QComboBox *make_picker(const QString &objectName, int items, const QString &what,
                            const QString &tip);

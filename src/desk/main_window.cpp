@@ -316,9 +316,6 @@ void MainWindow::make_history()
     connect(history, &DeskHistory::loss_recorded, this, [this](const QString &text) {
         undoBar->offer(text);
         place_undo_bar();
-        // Lost from the keyboard: the focus goes to the offer to take it back.
-        if (std::exchange(focusInLeavingCard, false))
-            undoBar->undoButton->setFocus(Qt::OtherFocusReason);
     });
     pickerWheel = new PickerWheel(scrollArea);
 }
@@ -490,14 +487,43 @@ void MainWindow::_timer_removed(TimerId id)
     TimerWidget *card = cards.take(id);
     if (!card)
         return;
-    const QWidget *focus = QApplication::focusWidget();
-    focusInLeavingCard = focus && card->isAncestorOf(focus);
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *heir = focus && card->isAncestorOf(focus) ? focus_heir(card, focus) : nullptr;
     if (timers.removeOne(card))
         ++removals;
     timerArea->removeWidget(card);
     // The request may come from inside the card (its delete button, its tick).
     card->hide();
     card->deleteLater();
+    if (heir) {
+        heir->setFocus(Qt::OtherFocusReason);
+        if (timerContainer->isAncestorOf(heir))
+            scrollArea->ensureWidgetVisible(heir);
+    }
+}
+
+QWidget *MainWindow::focus_heir(TimerWidget *card, QWidget *focus) const
+{
+    // The neighbour on screen: the next card, or the one before the last.
+    const int at = timerArea->indexOf(card);
+    const int next = at + 1 < timerArea->count() ? at + 1 : at - 1;
+    QLayoutItem *item = next >= 0 && next != at ? timerArea->itemAt(next) : nullptr;
+    auto *neighbour = item ? qobject_cast<TimerWidget *>(item->widget()) : nullptr;
+    if (!neighbour)
+        return addButton;
+    // The same control there, so a key pressed again does the same to it;
+    // else its name, where Tab enters a card.
+    QWidget *control = focus;
+    while (control->parentWidget() != card)
+        control = control->parentWidget();
+    auto *same = control->objectName().isEmpty()
+                     ? nullptr
+                     : neighbour->findChild<QWidget *>(control->objectName(),
+                                                       Qt::FindDirectChildrenOnly);
+    if (same && same->isVisibleTo(neighbour) && same->isEnabled() &&
+        (same->focusPolicy() & Qt::TabFocus))
+        return same;
+    return neighbour->name;
 }
 
 void MainWindow::_timer_changed(TimerId id)
@@ -836,7 +862,10 @@ void MainWindow::save_timers()
 bool MainWindow::save_timers_to(const QString &path, QString *error)
 {
     const std::optional<QByteArray> document = timers_document(error);
-    return document && timer_set_file::write(path, *document, error);
+    if (!document || !timer_set_file::write(path, *document, error))
+        return false;
+    set_current_file(path);
+    return true;
 }
 
 std::optional<QByteArray> MainWindow::timers_document(QString *error) const
@@ -857,9 +886,26 @@ void MainWindow::load_timers()
         return;
     lastFolder = QFileInfo(path).absolutePath();
     QString error;
-    if (!load_timers_from(path, &error))
-        warn(QStringLiteral("Open Kelvo-Timers"), tr("The timers could not be opened from %1:\n%2")
-                                                      .arg(QDir::toNativeSeparators(path), error));
+    if (!open_file(path, &error))
+        warn(QStringLiteral("Open Kelvo-Timers"), not_opened_text(path, error));
+}
+
+QString MainWindow::not_opened_text(const QString &path, const QString &reason)
+{
+    return tr("The timers could not be opened from %1:\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+void MainWindow::warn_not_opened(const QString &path, const QString &reason)
+{
+    QTimer::singleShot(0, this, [this, text = not_opened_text(path, reason)] {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Open Kelvo-Timers"), text,
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("notOpenedNotice"));
+        box->setStyleSheet(desk_look::buttons());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 }
 
 bool MainWindow::load_timers_from(const QString &path, QString *error)
@@ -873,6 +919,23 @@ bool MainWindow::load_timers_from(const QString &path, QString *error)
     desk->load(*document, local_clock::now(),
                tr("Desk replaced by %1").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+bool MainWindow::open_file(const QString &path, QString *error)
+{
+    if (!load_timers_from(path, error))
+        return false;
+    set_current_file(path);
+    return true;
+}
+
+void MainWindow::set_current_file(const QString &path)
+{
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (absolute == currentFile)
+        return;
+    currentFile = absolute;
+    emit current_file_changed();
 }
 
 void MainWindow::prepare_teardown()

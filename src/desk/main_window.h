@@ -68,6 +68,10 @@ public:
     void load_timers();
     // A warning over the desk, its buttons in the desk's look.
     void warn(const QString &title, const QString &text);
+    // Open's warning that `path` was not opened and why, without waiting
+    // for its answer: it comes from the event queue, so a window about to be
+    // shown (the program's start) is shown first, and nothing waits for it.
+    void warn_not_opened(const QString &path, const QString &reason);
     // The file operations behind the dialogs. A failed save leaves an existing
     // file as it was, a refused file leaves the desk as it was; either gives
     // the reason in *error.
@@ -76,6 +80,12 @@ public:
     // the reason in *error, when a card's target cannot be written.
     std::optional<QByteArray> timers_document(QString *error = nullptr) const;
     bool load_timers_from(const QString &path, QString *error = nullptr);
+    // What Open does with a file the user chose (in the dialog, on the
+    // command line, through D-Bus): loads it, and it becomes the current
+    // file. The kept desk is loaded with load_timers_from and is none.
+    bool open_file(const QString &path, QString *error = nullptr);
+    // The file last saved or opened; empty for a desk that has none yet.
+    QString current_file() const { return currentFile; }
 
     void update_drawer_handle();
 
@@ -149,6 +159,8 @@ signals:
     // A card of the desk took another timer, from a file opened over the
     // desk: its timer left the desk and the file's joined it in its place.
     void card_replaced(TimerWidget *card);
+    // Another file became the current one.
+    void current_file_changed();
     // The last card of a large desk was made: every timer has its card.
     void cards_made();
 
@@ -172,6 +184,10 @@ private:
     void _project_name_changed();
     // Cards for the model's timers, reusing the cards there are.
     void _replaced();
+    // Where the focus goes when `card`, which holds it at `focus`, leaves:
+    // the same control of the card after it on screen (before it, for the
+    // last), or "+ Timer" when no card is left.
+    QWidget *focus_heir(TimerWidget *card, QWidget *focus) const;
     // A desk's new cards: those in view at once, the rest a batch at a time.
     void make_cards(const QList<TimerId> &fresh);
     qsizetype cards_in_view(QSize card) const;
@@ -202,13 +218,15 @@ private:
     // "+ Timer" and Ctrl+N: a card, with the focus in its name, in view.
     void add_timer_for_the_user();
 
+    void set_current_file(const QString &path);
+    static QString not_opened_text(const QString &path, const QString &reason);
+
     QHash<TimerId, TimerWidget *> cards;
+    QString currentFile;
     // Counts ticks; while a tick updates the cards, the removals it causes
     // (auto delete) are one change of group tickGroup.
     std::uint64_t ticks = 0;
     std::uint64_t tickGroup = 0;
-    // The focus was in a card that just left the desk.
-    bool focusInLeavingCard = false;
 
     // Counts removals, so the tick re-checks membership only when one happened.
     std::uint64_t removals = 0;

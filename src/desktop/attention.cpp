@@ -8,6 +8,7 @@
 #include "timer_widget.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
@@ -66,6 +67,7 @@ Attention::Attention(MainWindow *window, Notifier *notifier, AlarmSound *sound)
     }
     // At the end of the window's own tick, with its reading of the clock.
     connect(window, &MainWindow::ticked, this, [this](LocalDateTime now) { update_title(now); });
+    connect(window, &MainWindow::current_file_changed, this, [this] { update_title(); });
 }
 
 void Attention::watch(TimerWidget *card)
@@ -178,10 +180,11 @@ QString Attention::body(const TimerWidget &card)
     return tr("Time is up.");
 }
 
-QString Attention::title(const Timer *timer, std::int64_t left)
+QString Attention::title(const Timer *timer, std::int64_t left, const QString &fileName)
 {
+    const QString file = display_text::display_name(fileName, longestTitleName);
     if (!timer)
-        return tr("Kelvo Timers");
+        return file.isEmpty() ? tr("Kelvo Timers") : tr("%1 \u2013 Kelvo Timers").arg(file);
     QString time;
     if (left >= 0) {
         time = TimerWidget::format_clock(left);
@@ -198,8 +201,10 @@ QString Attention::title(const Timer *timer, std::int64_t left)
                        .arg(over % 3600 / 60, 2, 10, QLatin1Char('0'))
                        .arg(over % 60, 2, 10, QLatin1Char('0'));
     }
-    return tr("%1 \u00b7 %2 \u2013 Kelvo Timers")
-        .arg(time, shown_name(timer->name, longestTitleName));
+    const QString name = shown_name(timer->name, longestTitleName);
+    if (file.isEmpty())
+        return tr("%1 \u00b7 %2 \u2013 Kelvo Timers").arg(time, name);
+    return tr("%1 \u00b7 %2 \u2013 %3 \u2013 Kelvo Timers").arg(time, name, file);
 }
 
 void Attention::update_title(LocalDateTime now)
@@ -220,13 +225,16 @@ void Attention::update_title(LocalDateTime now)
         left = state.stage == countdown::Stage::Overtime ? -state.overtime : state.seconds_left;
     }
     const QString name = urgent ? urgent->name : QString();
-    if (titleMade && (urgent != nullptr) == titleRunning && left == titleLeft && name == titleName)
+    const QString &file = window->current_file();
+    if (titleMade && (urgent != nullptr) == titleRunning && left == titleLeft &&
+        name == titleName && file == titleFile)
         return;
     titleMade = true;
     titleRunning = urgent != nullptr;
     titleLeft = left;
     titleName = name;
-    const QString text = title(urgent, left);
+    titleFile = file;
+    const QString text = title(urgent, left, QFileInfo(file).fileName());
     if (window->windowTitle() != text)
         window->setWindowTitle(text);
 }

@@ -23,7 +23,7 @@ class TimerWidget;
 // minute more or show it (withdrawn when the card restarts or the user
 // deletes it, kept when auto delete takes it), the alarm sound, the
 // taskbar's alert while the window is not active, and a window title that
-// names the most urgent running card.
+// names the most urgent running card and the desk's file.
 class Attention : public QObject {
     Q_OBJECT
 
@@ -39,8 +39,9 @@ public:
     void update_title() { update_title(local_clock::now()); }
 
     // The window title for a timer with the given seconds left (below zero:
-    // overtime), or for no running timer.
-    static QString title(const Timer *timer, std::int64_t left);
+    // overtime), or for no running timer, and the name of the desk's file
+    // when it has one: "00:04:12 · Pasta – kitchen.json – Kelvo Timers".
+    static QString title(const Timer *timer, std::int64_t left, const QString &fileName = {});
     // The notification's summary and body for a card whose time is up.
     static QString summary(const TimerWidget &card);
     static QString body(const TimerWidget &card);
@@ -74,4 +75,5 @@ private:
     bool titleRunning = false;
     std::int64_t titleLeft = 0;
     QString titleName;
+    QString titleFile;
 };

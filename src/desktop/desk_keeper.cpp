@@ -107,11 +107,14 @@ void DeskKeeper::open_at_start(const QString &file, bool fresh, QString *refusal
     QString reason;
     if (fresh) {
         take_over(&said);
-    } else if (!file.isEmpty() && window && window->load_timers_from(file, &reason)) {
+    } else if (!file.isEmpty() && window && window->open_file(file, &reason)) {
         take_over(&said);
     } else {
         if (!file.isEmpty() && refusal)
             *refusal = tr("%1 was not opened: %2").arg(QDir::toNativeSeparators(file), reason);
+        // Said in the window too, where the user looks.
+        if (!file.isEmpty() && window)
+            window->warn_not_opened(file, reason);
         if (open(&said) != Opened::Kept && !said.isEmpty())
             said += QLatin1Char(' ') + tr("The desk starts empty.");
     }

@@ -41,8 +41,9 @@ public:
 
     // The desk that start-up opens: `file` instead of the kept desk when it
     // is given and reads, an empty desk when `fresh`, else the kept desk.
-    // `refusal` gets why the file was not opened, `warning` what the user
-    // must hear about the kept desk (empty when all went well).
+    // `refusal` gets why the file was not opened (the window shows it too,
+    // as Open does), `warning` what the user must hear about the kept desk
+    // (empty when all went well).
     void open_at_start(const QString &file, bool fresh, QString *refusal, QString *warning);
 
     // Notes that the desk may have changed; the check follows within a second.

@@ -155,7 +155,7 @@ void DeskService::Open(const QString &path)
         return;
     }
     QString reason;
-    if (!window->load_timers_from(path, &reason))
+    if (!window->open_file(path, &reason))
         refuse({Fault::FileNotOpened, tr("%1 was not opened: %2").arg(path, reason)});
 }
 
