@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -100,6 +101,13 @@ void add_running_cards(MainWindow &w, int n)
         card->start();
     }
     settle();
+}
+
+// Until the desk has made the cards that it makes a batch at a time.
+void finish_cards(MainWindow &w)
+{
+    while (w.cards_to_make() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 const LocalDateTime countdownStart = base + seconds{1};
@@ -195,6 +203,8 @@ void BM_tick_blink(benchmark::State &state)
 template <typename Fill> void time_on_fresh_desk(benchmark::State &state, int n, Fill fill)
 {
     double total = 0;
+    double firstPaint = 0;
+    double longestGap = 0;
     long faults = 0;
     for (auto _ : state) {
         auto w = make_desk();
@@ -202,7 +212,20 @@ template <typename Fill> void time_on_fresh_desk(benchmark::State &state, int n,
         const auto t0 = steady_clock::now();
         fill(state, *w);
         QCoreApplication::processEvents();
+        auto last = steady_clock::now();
+        firstPaint += duration<double>(last - t0).count();
+        double gap = duration<double>(last - t0).count();
+        // A large desk makes the cards out of view a batch at a time: the
+        // figure is until the last of them, and the longest the window waits
+        // between two turns of its event loop is how long its clock stops.
+        while (w->cards_to_make() > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const auto now = steady_clock::now();
+            gap = std::max(gap, duration<double>(now - last).count());
+            last = now;
+        }
         const double took = duration<double>(steady_clock::now() - t0).count();
+        longestGap = std::max(longestGap, gap);
         faults += minor_faults() - faultsBefore;
         state.SetIterationTime(took);
         total += took;
@@ -212,6 +235,10 @@ template <typename Fill> void time_on_fresh_desk(benchmark::State &state, int n,
     // The first desk of that size in the process grows the heap; the later
     // ones mostly reuse what the ones before freed.
     state.counters["faults_per_card"] = double(faults) / double(state.iterations()) / n;
+    // Until the first turn of the event loop after the open, which paints the
+    // window; the longest stop of its clock, in any iteration.
+    state.counters["first_paint_ms"] = firstPaint / double(state.iterations()) * 1e3;
+    state.counters["longest_gap_ms"] = longestGap * 1e3;
     report(state, total, n);
 }
 
@@ -275,6 +302,7 @@ void BM_open_file_over_desk(benchmark::State &state)
         const auto t0 = steady_clock::now();
         if (!w->load_timers_from(path))
             state.SkipWithError("the file did not open");
+        finish_cards(*w);
         settle();
         const double took = duration<double>(steady_clock::now() - t0).count();
         // The highest the desk's memory went while one desk replaced the
@@ -343,6 +371,7 @@ void BM_quit(benchmark::State &state)
         auto w = make_desk();
         if (!w->load_timers_from(path))
             state.SkipWithError("the file did not open");
+        finish_cards(*w);
         if (settled) {
             tick(*w);
             settle();
@@ -382,21 +411,21 @@ void BM_memory_per_card(benchmark::State &state)
 
 // Memory first, while the heap is still fresh; the floor before the figures
 // that are read against it.
-BENCHMARK(BM_memory_per_card)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_memory_per_card)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_floor_label)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tick_steady)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tick_text)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tick_colour)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tick_blink)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_add_timer)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_file)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_start_all)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_file_over_desk)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_quit)
-    ->Args({5000, 0, 0})
-    ->Args({5000, 0, 1})
-    ->Args({5000, 1, 0})
-    ->Args({5000, 1, 1})
+    ->Args({timer_set_file::max_events, 0, 0})
+    ->Args({timer_set_file::max_events, 0, 1})
+    ->Args({timer_set_file::max_events, 1, 0})
+    ->Args({timer_set_file::max_events, 1, 1})
     ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says this once per shown window; it is not a result.

@@ -12,6 +12,7 @@
 #   KELVO_BEFORE=path            another build of it (the one before a change),
 #                                measured in the same runs, in turn with the
 #                                others
+#   KELVO_DESKS="20 1000 2000"   the sizes of the kept desks (default "20 1000")
 #
 # Every run has its own HOME and XDG folders, so the kept desk is the one the
 # case gives it. Installs what it needs to measure (Xvfb and the X DAMAGE
@@ -31,7 +32,8 @@ if [ "${1:-}" = --measure ]; then
         [ "$case" != "$desk" ] && program=("$KELVO_BEFORE")
         case $desk in
         bare) program=("$KELVO_BARE") ;;
-        20 | 1000) cp "$KELVO_WORK/desk-$desk.json" "$dir/data/kelvo-timers/desk.json" ;;
+        empty) ;;
+        *) cp "$KELVO_WORK/desk-$desk.json" "$dir/data/kelvo-timers/desk.json" ;;
         esac
         HOME=$dir/home XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config \
             XDG_CACHE_HOME=$dir/cache XDG_RUNTIME_DIR=$dir/runtime \
@@ -46,8 +48,12 @@ if [ "${1:-}" = --measure ]; then
         rm -rf "$dir"
     }
 
-    cases=(bare empty 20 1000)
-    [ -n "${KELVO_BEFORE:-}" ] && cases+=(before-empty before-20 before-1000)
+    read -ra desks <<<"$KELVO_DESKS"
+    cases=(bare empty "${desks[@]}")
+    if [ -n "${KELVO_BEFORE:-}" ]; then
+        cases+=(before-empty)
+        for d in "${desks[@]}"; do cases+=("before-$d"); done
+    fi
     # One of each first, not counted: the first start of a program after it
     # was built reads it from disk.
     for case in "${cases[@]}"; do one_run "$case"; done
@@ -63,12 +69,15 @@ runs=${1:-7}
 build=${BUILD:-build}
 kelvo=$(realpath -m "${KELVO:-$build/kelvo-timers}")
 [ -x "$kelvo" ] || { echo "startup.sh: no program at $kelvo (build it, or set KELVO)" >&2; exit 1; }
-cases=(bare empty 20 1000)
+export KELVO_DESKS=${KELVO_DESKS:-20 1000}
+read -ra desks <<<"$KELVO_DESKS"
+cases=(bare empty "${desks[@]}")
 if [ -n "${KELVO_BEFORE:-}" ]; then
     KELVO_BEFORE=$(realpath -m "$KELVO_BEFORE")
     [ -x "$KELVO_BEFORE" ] || { echo "startup.sh: no program at $KELVO_BEFORE" >&2; exit 1; }
     export KELVO_BEFORE
-    cases+=(before-empty before-20 before-1000)
+    cases+=(before-empty)
+    for d in "${desks[@]}"; do cases+=("before-$d"); done
 fi
 
 need=()
@@ -101,15 +110,14 @@ make_desk() {
         for (i = 1; i <= n; i++) {
             h = 1 + i % 10
             printf "        {\"id\": \"%d\", \"name\": \"Card %d\", \"time\": \"%02d:00:00\", ", i, i, h
-            printf "\"target\": %d, \"fired\": false, \"deleteIn\": null, \"remaining\": null, ", now + h * 3600000
+            printf "\"target\": %.0f, \"fired\": false, \"deleteIn\": null, \"remaining\": null, ", now + h * 3600000
             printf "\"expiredAt\": null, \"duration\": null, \"mode\": \"duration\", \"running\": true}%s\n", (i < n ? "," : "")
         }
         printf "    ],\n    \"settings\": {\"showClock\": true, \"sortUrgentFirst\": false, \"vibration\": false, "
         printf "\"locked\": false, \"autoDelete\": false, \"autoDeleteDelay\": 30}\n}\n"
     }'
 }
-make_desk 20 >"$work/desk-20.json"
-make_desk 1000 >"$work/desk-1000.json"
+for d in "${desks[@]}"; do make_desk "$d" >"$work/desk-$d.json"; done
 
 KELVO_BARE=$(realpath "$tools/bare-window")
 KELVO_WAIT=$(realpath "$tools/window-wait")

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "after_first_picture.h"
 #include "alarm_sound.h"
 #include "app_id.h"
 #include "attention.h"
@@ -28,9 +29,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -38,39 +37,6 @@
 using desk_client::print_error;
 
 namespace {
-
-// Runs work that the window's first picture does not need once that picture
-// is made: Qt paints a window as it handles the window system's first expose
-// of it, and the work is queued behind that. A window that is never exposed
-// (started minimized, or covered) gets it after a second all the same.
-class AfterFirstPicture : public QObject {
-public:
-    AfterFirstPicture(QWindow *window, std::function<void()> work)
-        : QObject(window), work(std::move(work))
-    {
-        window->installEventFilter(this);
-        QTimer::singleShot(1000, this, &AfterFirstPicture::run);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose)
-            QMetaObject::invokeMethod(this, &AfterFirstPicture::run, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void run()
-    {
-        if (!work)
-            return;
-        std::exchange(work, nullptr)();
-        deleteLater();
-    }
-
-    std::function<void()> work;
-};
 
 // Set by a command-line request that found no session bus and starts the
 // desk in its own process (by exec, since a window needs a QApplication and
@@ -153,6 +119,119 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
     return nullptr;
 }
 
+// The kept desk's lock. Without it (another desk keeps the desk, or no lock
+// can be made) the kept desk is shown unless a file or --new says otherwise,
+// and *keptPath is cleared so nothing keeps it; *lockedOut says so.
+std::unique_ptr<QLockFile> take_kept_desk(MainWindow &window, const CommandLine::Request &request,
+                                          QString *keptPath, bool *lockedOut, QStringList *warnings)
+{
+    *lockedOut = false;
+    if (keptPath->isEmpty())
+        return nullptr;
+    QString said;
+    std::unique_ptr<QLockFile> lock = lock_kept_desk(*keptPath, &said);
+    if (!lock) {
+        *warnings << said;
+        *lockedOut = true;
+        if (request.file.isEmpty() && !request.fresh && QFileInfo::exists(*keptPath))
+            window.load_timers_from(*keptPath);
+        keptPath->clear();
+    }
+    return lock;
+}
+
+// The desk at start: the FILE given, else the kept desk (unless --new).
+void open_at_start(MainWindow &window, DeskKeeper &keeper, const CommandLine::Request &request,
+                   bool lockedOut, QStringList *warnings)
+{
+    QString refusal;
+    QString warning;
+    if (lockedOut) {
+        QString reason;
+        if (!request.file.isEmpty() && !window.open_file(request.file, &reason)) {
+            refusal = QCoreApplication::translate("main", "%1 was not opened: %2")
+                          .arg(QDir::toNativeSeparators(request.file), reason);
+            window.warn_not_opened(request.file, reason);
+        }
+    } else {
+        keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
+    }
+    if (!refusal.isEmpty())
+        print_error(refusal);
+    if (!warning.isEmpty())
+        *warnings << warning;
+}
+
+// The request of a script that found no desk running, made on this one.
+void run_request_here(MainWindow &window, const CommandLine::Request &request)
+{
+    if (request.add) {
+        const local_clock::Reading clock = local_clock::read();
+        desk_requests::Refusal why;
+        const std::optional<Timer> t =
+            request.clockTime
+                ? desk_requests::clock_timer(request.name, request.seconds, request.start,
+                                             clock.now, &why, clock.instant)
+                : desk_requests::duration_timer(request.name, request.seconds, request.start,
+                                                clock.now, &why, clock.instant);
+        const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
+        if (id)
+            std::printf("%llu\n", static_cast<unsigned long long>(id));
+        else
+            print_error(why.reason);
+        std::fflush(stdout);
+    }
+    if (request.startAll) {
+        const local_clock::Reading clock = local_clock::read();
+        window.desk->start_all(clock.now, clock.instant);
+    }
+}
+
+// Shows the window, and after it what can wait for its first picture.
+void show_window(MainWindow &window, Notifier &notifier, const QStringList &warnings)
+{
+    window.show();
+    // The answer is in before the first timer runs out: whether the server
+    // rings itself, and shows the notification's actions.
+    notifier.ask_capabilities();
+    // Reading the icon's image and making it the window's took a tenth of
+    // the work before the first picture, and only the taskbar and the
+    // window's frame show it: it comes just after that picture.
+    if (QWindow *handle = window.windowHandle()) {
+        new AfterFirstPicture(handle, [] {
+            QApplication::setWindowIcon(
+                QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+        });
+    }
+    if (!warnings.isEmpty()) {
+        const QString text = warnings.join(QLatin1Char(' '));
+        print_error(text);
+        QTimer::singleShot(0, &window, [&window, text] {
+            window.warn(QCoreApplication::translate("main", "Kelvo Timers"), text);
+        });
+    }
+}
+
+// After the event loop: the desk kept, the window's place saved, what could
+// not be kept said.
+void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
+{
+    keeper.keep_now();
+    Places::save(&window, places);
+    if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
+        print_error(lost);
+        // Said before the process ends, where someone can see it; a run
+        // without a display has stderr only.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::warning(nullptr, QCoreApplication::translate("main", "Kelvo Timers"),
+                                 lost);
+    }
+    // The desk is kept: the teardown that follows only frees memory, and is
+    // quick at any size without the events no loop will deliver.
+    MainWindow::prepare_teardown();
+}
+
 int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 {
     QApplication app(argc, argv);
@@ -177,19 +256,9 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 
     QStringList warnings;
     QString keptPath = DeskKeeper::default_path();
-    std::unique_ptr<QLockFile> lock;
     bool lockedOut = false;
-    if (!keptPath.isEmpty()) {
-        QString said;
-        lock = lock_kept_desk(keptPath, &said);
-        if (!lock) {
-            warnings << said;
-            lockedOut = true;
-            if (request.file.isEmpty() && !request.fresh && QFileInfo::exists(keptPath))
-                window.load_timers_from(keptPath);
-            keptPath.clear();
-        }
-    }
+    const std::unique_ptr<QLockFile> lock =
+        take_kept_desk(window, request, &keptPath, &lockedOut, &warnings);
     if (claim == DeskService::Claim::NoBus && lockedOut)
         warnings.prepend(QCoreApplication::translate(
                              "main",
@@ -205,82 +274,13 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         print_error(
             QCoreApplication::translate("main", "no folder to keep the desk in; it is not kept"));
 
-    QString refusal;
-    QString warning;
-    if (lockedOut) {
-        QString reason;
-        if (!request.file.isEmpty() && !window.open_file(request.file, &reason)) {
-            refusal = QCoreApplication::translate("main", "%1 was not opened: %2")
-                          .arg(QDir::toNativeSeparators(request.file), reason);
-            window.warn_not_opened(request.file, reason);
-        }
-    } else {
-        keeper.open_at_start(request.file, request.fresh, &refusal, &warning);
-    }
-    if (!refusal.isEmpty())
-        print_error(refusal);
-    if (!warning.isEmpty())
-        warnings << warning;
-
-    // The request of a script that found no desk running, made on this one.
-    if (request.add) {
-        const local_clock::Reading clock = local_clock::read();
-        desk_requests::Refusal why;
-        const std::optional<Timer> t =
-            request.clockTime
-                ? desk_requests::clock_timer(request.name, request.seconds, request.start,
-                                             clock.now, &why, clock.instant)
-                : desk_requests::duration_timer(request.name, request.seconds, request.start,
-                                                clock.now, &why, clock.instant);
-        const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
-        if (id)
-            std::printf("%llu\n", static_cast<unsigned long long>(id));
-        else
-            print_error(why.reason);
-        std::fflush(stdout);
-    }
-    if (request.startAll) {
-        const local_clock::Reading clock = local_clock::read();
-        window.desk->start_all(clock.now, clock.instant);
-    }
-
-    window.show();
-    // The answer is in before the first timer runs out: whether the server
-    // rings itself, and shows the notification's actions.
-    notifier.ask_capabilities();
-    // Reading the icon's image and making it the window's took a tenth of
-    // the work before the first picture, and only the taskbar and the
-    // window's frame show it: it comes just after that picture.
-    if (QWindow *handle = window.windowHandle()) {
-        new AfterFirstPicture(handle, [] {
-            QApplication::setWindowIcon(
-                QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
-        });
-    }
-    if (!warnings.isEmpty()) {
-        const QString text = warnings.join(QLatin1Char(' '));
-        print_error(text);
-        QTimer::singleShot(0, &window, [&window, text] {
-            window.warn(QCoreApplication::translate("main", "Kelvo Timers"), text);
-        });
-    }
+    open_at_start(window, keeper, request, lockedOut, &warnings);
+    run_request_here(window, request);
+    show_window(window, notifier, warnings);
 
     quit_on_termination_signals();
     const int code = app.exec();
-    keeper.keep_now();
-    Places::save(&window, places);
-    if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
-        print_error(lost);
-        // Said before the process ends, where someone can see it; a run
-        // without a display has stderr only.
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QMessageBox::warning(nullptr, QCoreApplication::translate("main", "Kelvo Timers"),
-                                 lost);
-    }
-    // The desk is kept: the teardown that follows only frees memory, and is
-    // quick at any size without the events no loop will deliver.
-    MainWindow::prepare_teardown();
+    finish_desk(window, keeper, places);
     return code;
 }
 

@@ -390,11 +390,11 @@ void TestDeskFile::refusedFilesChangeNothing_data()
         << "{" + ok + ", \"envName\": \"" + QByteArray(32768, 'n') + "\"}"
         << R"("envName" is longer than 32767 characters)";
     QTest::newRow("more timers than a desk shows")
-        << "{" + ok + ", \"events\": [" + QByteArray("{},").repeated(5000) + "{}]}"
-        << "more than 5000 timers";
+        << "{" + ok + ", \"events\": [" + QByteArray("{},").repeated(2000) + "{}]}"
+        << "more than 2000 timers";
     QTest::newRow("100,000 empty timers")
         << "{" + ok + ", \"events\": [" + QByteArray("{},").repeated(99999) + "{}]}"
-        << "more than 5000 timers";
+        << "more than 2000 timers";
     QTest::newRow("more values than any desk holds")
         << "{" + ok + ", \"x\": [" + QByteArray("0,").repeated(1'000'000) + "0]}"
         << "more than 1000000 JSON values";

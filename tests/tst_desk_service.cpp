@@ -293,7 +293,7 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing_data()
     QTest::newRow("relative path") << 9 << "FileNotOpened"
                                    << "absolute";
     QTest::newRow("full desk") << 10 << "DeskFull"
-                               << "5000";
+                               << "2000";
     QTest::newRow("pause of an unknown id") << 11 << "UnknownTimer"
                                             << "999";
     QTest::newRow("pause of a stopped timer") << 12 << "NotRunning"

@@ -27,12 +27,12 @@
 
 // A save that is killed at any moment must leave the file it replaces either
 // as it was or completely new. The helper process save_child writes a desk of
-// five thousand cards (as many as a file may hold) over a smaller, older desk, and this test kills the
+// as many cards as a file may hold over a smaller, older desk, and this test kills the
 // writer with SIGKILL at points picked by watching its temporary file grow.
 
 namespace {
 
-constexpr int newCards = 5000;
+constexpr int newCards = timer_set_file::max_events;
 const QString targetName = QStringLiteral("desk.json");
 
 enum class KillAt {
@@ -324,10 +324,14 @@ void TstInterruptedSave::initTestCase()
     QVERIFY(after);
     QCOMPARE(after->envName, QStringLiteral("Large desk"));
     QCOMPARE(after->events.size(), size_t(newCards));
-    QCOMPARE(after->events[4998].name, QStringLiteral("Event 4998 — Größe"));
-    QCOMPARE(after->events[4998].time.left(2).toInt(), 4998 % 24);
-    QVERIFY(!after->events[4998].target);
-    QCOMPARE(after->events[4999].target, local_clock::from_epoch_ms(1'797'000'000'000 + 4'999'000));
+    // The last two: one written without a target (every third), one with.
+    static_assert((newCards - 2) % 3 == 0 && (newCards - 1) % 3 != 0);
+    const auto last = size_t(newCards - 1);
+    QCOMPARE(after->events[last - 1].name, QStringLiteral("Event %1 — Größe").arg(last - 1));
+    QCOMPARE(after->events[last - 1].time.left(2).toInt(), int(last - 1) % 24);
+    QVERIFY(!after->events[last - 1].target);
+    QCOMPARE(after->events[last].target,
+             local_clock::from_epoch_ms(1'797'000'000'000 + std::int64_t(last) * 1000));
     QCOMPARE(after->settings.auto_delete_delay, 90);
 }
 

@@ -241,6 +241,8 @@ void TestMainWindow::addingToAFullDeskIsRefusedInWords()
     timer_set_file::Document full;
     full.events.resize(timer_set_file::max_events - 1);
     w.desk->load(full, fakeNow, QStringLiteral("Almost full"));
+    // A desk this large makes its cards a batch at a time.
+    QTRY_COMPARE_WITH_TIMEOUT(w.cards_to_make(), 0, 120000);
     w.add_timer(); // the last one that fits
     QCOMPARE(w.timers.size(), timer_set_file::max_events);
     QVERIFY(!w.fullNotice);
@@ -253,7 +255,7 @@ void TestMainWindow::addingToAFullDeskIsRefusedInWords()
     QCOMPARE(w.timers_document().value(), before);
     QVERIFY(w.fullNotice && w.fullNotice->isVisible());
     QVERIFY(!w.fullNotice->isModal());
-    QVERIFY2(w.fullNotice->text().contains(QLatin1String("5000")), qPrintable(w.fullNotice->text()));
+    QVERIFY2(w.fullNotice->text().contains(QLatin1String("2000")), qPrintable(w.fullNotice->text()));
 
     // With one deleted, the next one is added.
     w.fullNotice->accept();

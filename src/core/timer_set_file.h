@@ -24,13 +24,15 @@ using json = nlohmann::ordered_json;
 inline constexpr const char *version = "1.0";
 
 // What Open takes at most. The size covers any real desk many times over; the
-// number of cards is what a desk shows smoothly; texts are as long as a text
+// number of cards is what a desk shows smoothly: up to 2,000 running cards
+// cost the window's tick the same per card, beyond that more per card
+// (docs/performance.md); texts are as long as a text
 // field holds (QLineEdit's default maximum), so every name the reader takes
 // comes back whole on the next save. The count of JSON values bounds the memory
 // that parsing a file of many small values (a few hundred megabytes of
 // "{}" elements, say) could take before any check runs.
 inline constexpr qint64 max_file_size = 64 * 1024 * 1024;
-inline constexpr int max_events = 5000;
+inline constexpr int max_events = 2000;
 inline constexpr int max_text_length = 32767;
 inline constexpr std::int64_t max_values = 1'000'000;
 

@@ -62,4 +62,23 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {
 )");
 }
 
+// The progress of a large desk's making, in the bottom strip: white text on
+// a dark groove, the part done in a blue dark enough for the text.
+inline QString progress()
+{
+    return QStringLiteral(R"(
+QProgressBar {
+    background: #222;
+    color: white;
+    border: 1px solid #555;
+    border-radius: 4px;
+    text-align: center;
+}
+QProgressBar::chunk {
+    background: #0069a0;
+    border-radius: 3px;
+}
+)");
+}
+
 } // namespace desk_look

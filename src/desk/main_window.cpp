@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window.h"
 
+#include "after_first_picture.h"
 #include "desk/desk_history.h"
+#include "desk_keys.h"
 #include "desk_look.h"
 #include "flow_layout.h"
-#include "picker_wheel.h"
-#include "timer_set_file.h"
-#include "desk_keys.h"
 #include "modeswitchtime.h"
+#include "picker_wheel.h"
 #include "settings_menu.h"
+#include "timer_set_file.h"
 #include "timer_widget.h"
 #include "undo_bar.h"
 
@@ -26,25 +27,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
+#include <QShowEvent>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
 namespace {
+
+// A desk of up to this many new cards makes them all at once. A larger one
+// makes those in view at once and the rest a batch at a time, with the tick
+// and the paints in between: making a card takes about half a millisecond.
+constexpr qsizetype cardsAtOnce = 100;
+constexpr qsizetype cardsPerBatch = 40;
+// A timer still without a card gets it this long before its end, so that the
+// card shows its zero second and says its time is up, as if it had been
+// there all along.
+constexpr std::chrono::seconds cardBeforeEnd{2};
 
 // The rule above the project name parts it from the clock; without the clock
 // it would be a stray line, so it then shows only the field's focus.
@@ -88,33 +101,6 @@ QString resource_path(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
-DrawerHandle::DrawerHandle(QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(60);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void DrawerHandle::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        if (auto *window = qobject_cast<MainWindow *>(parentWidget());
-            window && window->settingsMenu)
-            window->settingsMenu->open_drawer();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void DrawerHandle::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QStringLiteral("#555")));
-    const int x = (width() - 46) / 2;
-    const int y = (height() - 5) / 2;
-    painter.drawRoundedRect(QRectF(x, y, 46, 5), 2.5, 2.5);
-}
-
 MainWindow::MainWindow() : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -132,7 +118,33 @@ MainWindow::MainWindow() : QWidget(nullptr)
     // would make Qt's style-sheet engine style every widget below it, each
     // card's widgets included, at some 120 KB and two fifths of the making of
     // a card (see CardStyle): nothing above the cards carries a sheet.
+    QHBoxLayout *topRow = make_top_row();
+    make_drawer();
+    make_card_area();
+    lay_out(topRow);
 
+    update_drawer_handle();
+
+    timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer"));
+    timer->setSingleShot(false);
+    connect(timer, &QTimer::timeout, this, &MainWindow::update_time_engine);
+    timer->start(250);
+
+    cardMaker = new QTimer(this);
+    cardMaker->setObjectName(QStringLiteral("cardMaker"));
+    connect(cardMaker, &QTimer::timeout, this, &MainWindow::make_next_cards);
+
+    make_history();
+    follow_desk();
+    make_actions();
+    install_accessibility();
+
+    update_time_engine();
+}
+
+QHBoxLayout *MainWindow::make_top_row()
+{
     clock = new QLabel(this);
     clock->setObjectName(QStringLiteral("clock"));
     clock->setAlignment(Qt::AlignCenter);
@@ -185,16 +197,30 @@ QPushButton:hover {
 }
 )"));
 
+    auto *topRow = new QHBoxLayout;
+    topRow->addStretch();
+    topRow->addLayout(clockBlock);
+    topRow->addStretch();
+    topRow->addWidget(addButton);
+    topRow->addWidget(settingsButton);
+    return topRow;
+}
+
+void MainWindow::make_drawer()
+{
     settingsMenu = new SettingsMenu(this);
 
     drawerHandle = new DrawerHandle(this);
     drawerHandle->setObjectName(QStringLiteral("drawerHandle"));
     drawerHandle->raise();
+    connect(drawerHandle, &DrawerHandle::open_requested, settingsMenu, &SettingsMenu::open_drawer);
 
     connect(settingsMenu, &SettingsMenu::opened, this, &MainWindow::update_drawer_handle);
     connect(settingsMenu, &SettingsMenu::closed, this, &MainWindow::update_drawer_handle);
-    connect(settingsButton, &QPushButton::clicked, settingsMenu, [this] { settingsMenu->toggle(); });
-    connect(settingsMenu, &SettingsMenu::show_clock_changed, this, &MainWindow::_show_clock_changed);
+    connect(settingsButton, &QPushButton::clicked, settingsMenu,
+            [this] { settingsMenu->toggle(); });
+    connect(settingsMenu, &SettingsMenu::show_clock_changed, this,
+            &MainWindow::_show_clock_changed);
     connect(settingsMenu, &SettingsMenu::show_timer_mode_changed, this,
             &MainWindow::_show_timer_mode_changed);
     connect(settingsMenu, &SettingsMenu::sort_urgent_changed, this,
@@ -206,16 +232,10 @@ QPushButton:hover {
             &MainWindow::_auto_delete_changed);
     connect(settingsMenu, &SettingsMenu::auto_delete_delay_changed, this,
             &MainWindow::_auto_delete_delay_changed);
+}
 
-    auto *topRow = new QHBoxLayout;
-    topRow->addStretch();
-    topRow->addLayout(clockBlock);
-    topRow->addStretch();
-    topRow->addWidget(addButton);
-    topRow->addWidget(settingsButton);
-
-    auto *grid = new QGridLayout;
-
+void MainWindow::make_card_area()
+{
     timerContainer = new QWidget;
     timerContainer->setObjectName(QStringLiteral("timerContainer"));
     timerArea = new FlowLayout(timerContainer, 0, 10);
@@ -237,7 +257,11 @@ QPushButton:hover {
     scrollArea->verticalScrollBar()->setStyleSheet(desk_look::scroll_bars());
 
     timers.clear();
+}
 
+void MainWindow::lay_out(QHBoxLayout *topRow)
+{
+    auto *grid = new QGridLayout;
     grid->addLayout(topRow, 0, 0, 1, 2);
     grid->addWidget(scrollArea, 1, 0, 1, 2);
     grid->setRowStretch(0, 0);
@@ -248,19 +272,42 @@ QPushButton:hover {
     QMargins margins = grid->contentsMargins();
     margins.setBottom(std::max(margins.bottom(), drawerHandle->height()));
     grid->setContentsMargins(margins);
+}
+
+void MainWindow::fit_narrowest_width()
+{
     // Never narrower than the drawer's actions need, so no button is cut.
+    // Measuring them shapes their symbols in a fallback font, a quarter of
+    // an empty desk's start: it waits for the first picture, which the
+    // closed drawer is not in.
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const QMargins margins = grid->contentsMargins();
     settingsMenu->ensurePolished();
     const int narrowestWindow = (settingsMenu->narrowest_width() * 100 + 97) / 98;
     grid->setColumnMinimumWidth(0, narrowestWindow - margins.left() - margins.right());
+}
 
-    update_drawer_handle();
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(shownOnce, true))
+        return;
+    if (QWindow *handle = windowHandle())
+        new AfterFirstPicture(handle, [this] { after_first_picture(); });
+    else
+        QMetaObject::invokeMethod(this, &MainWindow::after_first_picture, Qt::QueuedConnection);
+}
 
-    timer = new QTimer(this);
-    timer->setObjectName(QStringLiteral("timer"));
-    timer->setSingleShot(false);
-    connect(timer, &QTimer::timeout, this, &MainWindow::update_time_engine);
-    timer->start(250);
+void MainWindow::after_first_picture()
+{
+    firstPictureMade = true;
+    fit_narrowest_width();
+    if (!pending.isEmpty())
+        cardMaker->start();
+}
 
+void MainWindow::make_history()
+{
     history = new DeskHistory(desk, this);
     undoBar = new UndoBar(this);
     connect(undoBar, &UndoBar::undo_requested, this, &MainWindow::undo_remove);
@@ -271,7 +318,10 @@ QPushButton:hover {
         place_undo_bar();
     });
     pickerWheel = new PickerWheel(scrollArea);
+}
 
+void MainWindow::follow_desk()
+{
     connect(desk, &DeskModel::timer_added, this, &MainWindow::_timer_added);
     connect(desk, &DeskModel::timer_removed, this, &MainWindow::_timer_removed);
     connect(desk, &DeskModel::timer_changed, this, &MainWindow::_timer_changed);
@@ -281,11 +331,6 @@ QPushButton:hover {
     connect(desk, &DeskModel::replaced, this, &MainWindow::_replaced);
     connect(projectName, &QLineEdit::textChanged, desk,
             [this](const QString &text) { desk->set_project_name(text); });
-
-    make_actions();
-    install_accessibility();
-
-    update_time_engine();
 }
 
 void MainWindow::update_time_engine()
@@ -297,6 +342,8 @@ void MainWindow::update_time_engine()
     const LocalDateTime now = reading.now;
     const Instant nowInstant = reading.instant;
     const LocalDateTime second = local_clock::current_second(now);
+    if (!pending.isEmpty())
+        make_cards_due(now);
     // A card may ask for its removal inside its update (auto delete), which
     // takes it out of timers at once; walk a copy and skip cards that left
     // the desk meanwhile. The cards that leave in one tick are one change.
@@ -427,13 +474,16 @@ void MainWindow::_timer_added(TimerId id)
         return;
     attach_card(new TimerWidget(desk, id));
     // Added past the end of a sorted desk: the model says where it stands.
-    if (desk->screen_order().size() != timerArea->count() ||
-        desk->screen_order().constLast() != id)
+    if (desk->screen_order().size() != timerArea->count() || desk->screen_order().constLast() != id)
         arrange();
 }
 
 void MainWindow::_timer_removed(TimerId id)
 {
+    if (pending.remove(id)) {
+        cards_were_made();
+        return;
+    }
     TimerWidget *card = cards.take(id);
     if (!card)
         return;
@@ -487,6 +537,10 @@ void MainWindow::_timer_changed(TimerId id)
 void MainWindow::_replaced()
 {
     const QList<Timer> &model = desk->timers();
+    // The cards a desk before did not make yet are missing all the same.
+    pending.clear();
+    toMake.clear();
+    cardMaker->stop();
     // The cards whose timer left the desk stand for the new timers: making a
     // card costs far more than giving one another timer. The cards no timer
     // needs go before any card is made, so the desk never holds both desks.
@@ -509,7 +563,7 @@ void MainWindow::_replaced()
         delete card;
     }
 
-    QList<const Timer *> fresh;
+    QSet<TimerId> fresh;
     for (const Timer &t : model) {
         if (TimerWidget *card = cards.value(t.id)) {
             card->show_timer(t);
@@ -522,31 +576,172 @@ void MainWindow::_replaced()
             give_desk_settings(card);
             emit card_replaced(card);
         } else {
-            fresh.append(&t);
+            fresh.insert(t.id);
         }
     }
-    for (const Timer *t : std::as_const(fresh))
-        attach_card(new TimerWidget(desk, t->id));
-    // The collection in the model's order.
+    // The cards at the top of the desk first.
+    QList<TimerId> made;
+    made.reserve(fresh.size());
+    for (TimerId id : desk->screen_order()) {
+        if (fresh.contains(id))
+            made.append(id);
+    }
+    make_cards(made);
+    cards_were_made();
+}
+
+void MainWindow::make_cards(const QList<TimerId> &fresh)
+{
+    qsizetype atOnce = fresh.size();
+    qsizetype i = 0;
+    if (fresh.size() > cardsAtOnce) {
+        attach_card(new TimerWidget(desk, fresh.constFirst()));
+        i = 1;
+        atOnce =
+            std::clamp(cards_in_view(timers.constLast()->sizeHint()), qsizetype(1), fresh.size());
+    }
+    for (; i < atOnce; ++i)
+        attach_card(new TimerWidget(desk, fresh[i]));
+    if (atOnce == fresh.size())
+        return;
+    toMake = fresh.mid(atOnce);
+    toMakeNext = 0;
+    pending = QSet<TimerId>(toMake.cbegin(), toMake.cend());
+    cardMaker->start();
+}
+
+qsizetype MainWindow::cards_in_view(QSize card) const
+{
+    // The window's size bounds the card area's; cards are all one size.
+    const int gap = timerArea->spacing();
+    const qsizetype across = std::max(1, (width() + gap) / std::max(1, card.width() + gap));
+    const qsizetype down = height() / std::max(1, card.height() + gap) + 1;
+    return across * down;
+}
+
+void MainWindow::make_next_cards()
+{
+    // The window's first picture comes before the cards out of view.
+    if (isVisible() && !firstPictureMade) {
+        cardMaker->stop();
+        return;
+    }
+    qsizetype made = 0;
+    while (made < cardsPerBatch && toMakeNext < toMake.size()) {
+        const TimerId id = toMake.at(toMakeNext++);
+        // Made already when something asked for it, or gone from the desk.
+        if (!pending.remove(id))
+            continue;
+        attach_card(new TimerWidget(desk, id));
+        ++made;
+    }
+    if (toMakeNext >= toMake.size())
+        pending.clear();
+    cards_were_made();
+}
+
+void MainWindow::make_cards_due(LocalDateTime now)
+{
+    const LocalDateTime soon = now + cardBeforeEnd;
+    const std::chrono::seconds deleteDelay{settings.auto_delete_delay};
+    QList<TimerId> due;
+    for (const Timer &t : desk->timers()) {
+        if (!t.running || !t.target || t.paused() || !pending.contains(t.id))
+            continue;
+        // Past its end already, it has nothing to announce; auto delete takes
+        // it through its card's tick.
+        const bool ending = *t.target > now && *t.target <= soon;
+        const bool deleted = settings.auto_delete && *t.target + deleteDelay <= soon;
+        if (ending || deleted)
+            due.append(t.id);
+    }
+    if (due.isEmpty())
+        return;
+    for (TimerId id : std::as_const(due)) {
+        pending.remove(id);
+        attach_card(new TimerWidget(desk, id));
+    }
+    cards_were_made();
+}
+
+TimerWidget *MainWindow::card_of(TimerId id)
+{
+    if (TimerWidget *card = cards.value(id))
+        return card;
+    if (!pending.remove(id))
+        return nullptr;
+    auto *card = new TimerWidget(desk, id);
+    attach_card(card);
+    cards_were_made();
+    return card;
+}
+
+void MainWindow::cards_were_made()
+{
+    // The collection in the model's order, the layout in the screen order.
     timers.clear();
-    for (const Timer &t : model)
-        timers.append(cards.value(t.id));
+    for (const Timer &t : desk->timers()) {
+        if (TimerWidget *card = cards.value(t.id))
+            timers.append(card);
+    }
     arrange();
+    if (pending.isEmpty()) {
+        cardMaker->stop();
+        if (openProgress)
+            openProgress->hide();
+        if (!toMake.isEmpty()) {
+            toMake.clear();
+            toMakeNext = 0;
+            emit cards_made();
+        }
+        return;
+    }
+    if (!openProgress) {
+        openProgress = new QProgressBar(this);
+        openProgress->setObjectName(QStringLiteral("openProgress"));
+        openProgress->setAccessibleName(tr("Opening timers"));
+        openProgress->setFormat(tr("%v of %m timers"));
+        openProgress->setStyleSheet(desk_look::progress());
+        openProgress->hide();
+    }
+    openProgress->setRange(0, int(desk->size()));
+    openProgress->setValue(int(desk->size() - pending.size()));
+    if (openProgress->isHidden()) {
+        place_progress();
+        openProgress->show();
+    }
+}
+
+void MainWindow::place_progress()
+{
+    if (!openProgress || !drawerHandle)
+        return;
+    // At the left of the bottom strip, beside the undo bar; under an open drawer.
+    const int strip = drawerHandle->height();
+    const int h = openProgress->sizeHint().height();
+    openProgress->setGeometry(10, height() - strip + (strip - h) / 2,
+                              std::max(0, std::min(240, width() - 20)), h);
+    openProgress->raise();
+    if (settingsMenu->isVisible())
+        settingsMenu->raise();
 }
 
 void MainWindow::arrange()
 {
+    // Timers whose cards are still to be made take no place yet.
     const QList<TimerId> &order = desk->screen_order();
-    for (int i = 0; i < order.size(); ++i) {
-        TimerWidget *card = cards.value(order[i]);
+    int place = 0;
+    for (TimerId id : order) {
+        TimerWidget *card = cards.value(id);
         if (!card)
             continue;
-        const QLayoutItem *item = timerArea->itemAt(i);
-        if (item && item->widget() == card)
-            continue;
-        const int from = timerArea->indexOf(card);
-        if (from >= 0)
-            timerArea->move_item(from, i);
+        const QLayoutItem *item = timerArea->itemAt(place);
+        if (!item || item->widget() != card) {
+            const int from = timerArea->indexOf(card);
+            if (from >= 0)
+                timerArea->move_item(from, place);
+        }
+        ++place;
     }
 }
 
@@ -577,7 +772,7 @@ void MainWindow::_project_name_changed()
         projectName->setText(desk->project_name());
 }
 
-template<typename Change> void MainWindow::change_settings(Change change)
+template <typename Change> void MainWindow::change_settings(Change change)
 {
     DeskSettings next = desk->settings();
     change(next);
@@ -768,6 +963,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     if (settingsMenu && settingsMenu->is_open)
         settingsMenu->reposition();
     place_undo_bar();
+    place_progress();
 }
 
 // Keyboard and screen reader.
@@ -801,13 +997,13 @@ void MainWindow::make_actions()
         return a;
     };
     addTimerAction = action(tr("+ Timer"), tr("Add a timer"), {desk_keys::add_timer()},
-                       [this] { add_timer_for_the_user(); });
-    saveAction = action(tr("Save"), tr("Save the timers"), {desk_keys::save()},
-                        [this] { save_timers(); });
-    openAction = action(tr("Open"), tr("Open timers"), {desk_keys::open()},
-                        [this] { load_timers(); });
-    startAllAction = action(tr("Start ALL timers"), tr("Start all timers"),
-                            desk_keys::start_all(), [this] { start_all_timers(); });
+                            [this] { add_timer_for_the_user(); });
+    saveAction =
+        action(tr("Save"), tr("Save the timers"), {desk_keys::save()}, [this] { save_timers(); });
+    openAction =
+        action(tr("Open"), tr("Open timers"), {desk_keys::open()}, [this] { load_timers(); });
+    startAllAction = action(tr("Start ALL timers"), tr("Start all timers"), desk_keys::start_all(),
+                            [this] { start_all_timers(); });
     lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
                         [this] { settingsMenu->lockCheck->toggle(); });
     lockAction->setCheckable(true);
@@ -818,8 +1014,9 @@ void MainWindow::make_actions()
             settingsMenu->saveButton->setFocus(Qt::ShortcutFocusReason);
     });
     // Only while the drawer is open, so Escape stays free for everything else.
-    closeDrawerAction = action(tr("Close settings"), tr("Close settings"),
-                               {desk_keys::close_drawer()}, [this] { settingsMenu->close_drawer(); });
+    closeDrawerAction =
+        action(tr("Close settings"), tr("Close settings"), {desk_keys::close_drawer()},
+               [this] { settingsMenu->close_drawer(); });
     closeDrawerAction->setEnabled(false);
     connect(settingsMenu, &SettingsMenu::opened, closeDrawerAction,
             [this] { closeDrawerAction->setEnabled(true); });

@@ -3,12 +3,14 @@
 
 #include "desk_model.h"
 #include "desk_settings.h"
+#include "drawer_handle.h"
 #include "local_clock.h"
 #include "timer_set_file.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -18,10 +20,12 @@
 class DeskHistory;
 class FlowLayout;
 class QAction;
+class QHBoxLayout;
 class PickerWheel;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -32,19 +36,6 @@ class UndoBar;
 // The resource root joined with a relative path: the embedded resources when
 // they hold the file, else the directory of the running program.
 QString resource_path(const QString &relative);
-
-// The full-width strip along the bottom edge of the desk window, shown while
-// the drawer is closed; a left press on it opens the drawer.
-class DrawerHandle : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit DrawerHandle(QWidget *parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The desk window: the clock and project name, the card area, the drawer, and
 // the 250 ms tick that drives the clock and every card from one clock reading.
@@ -110,8 +101,12 @@ public:
     // false when there is none to take back.
     bool undo_remove();
 
-    // The card of a timer; null when the timer is not on the desk.
-    TimerWidget *card_of(TimerId id) const { return cards.value(id); }
+    // The card of a timer, made now if the desk has not made it yet (a large
+    // desk makes its cards a batch at a time); null when the timer is not on
+    // the desk.
+    TimerWidget *card_of(TimerId id);
+    // How many of the desk's timers have no card yet.
+    qsizetype cards_to_make() const { return pending.size(); }
 
     // The desk the window shows, and its way back.
     DeskModel *desk = nullptr;
@@ -132,9 +127,14 @@ public:
     QWidget *timerContainer = nullptr;
     FlowLayout *timerArea = nullptr;
     QScrollArea *scrollArea = nullptr;
+    // The cards made so far, in the model's order: all of the desk's but
+    // while a large desk makes its cards (see cards_to_make()).
     QList<TimerWidget *> timers;
     QTimer *timer = nullptr;
     UndoBar *undoBar = nullptr;
+    // How far the making of a large desk's cards has come, in the bottom
+    // strip while it lasts; made on first need.
+    QProgressBar *openProgress = nullptr;
     // Says why "+ Timer" added nothing on a full desk; made on first need.
     QMessageBox *fullNotice = nullptr;
 
@@ -161,10 +161,13 @@ signals:
     void card_replaced(TimerWidget *card);
     // Another file became the current one.
     void current_file_changed();
+    // The last card of a large desk was made: every timer has its card.
+    void cards_made();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -185,10 +188,32 @@ private:
     // the same control of the card after it on screen (before it, for the
     // last), or "+ Timer" when no card is left.
     QWidget *focus_heir(TimerWidget *card, QWidget *focus) const;
+    // A desk's new cards: those in view at once, the rest a batch at a time.
+    void make_cards(const QList<TimerId> &fresh);
+    qsizetype cards_in_view(QSize card) const;
+    void make_next_cards();
+    // Cards for timers that run out soon, so that each sees its zero second.
+    void make_cards_due(LocalDateTime now);
+    // After cards were made: the collection and the layout in order, the
+    // progress shown, the end announced.
+    void cards_were_made();
+    void place_progress();
+    // What waits for the window's first picture: its narrowest width (which
+    // measures the drawer), and the cards of a large desk.
+    void after_first_picture();
+    void fit_narrowest_width();
     // The cards in the layout in the model's screen order.
     void arrange();
     // A copy of the settings with one change, to the model.
-    template<typename Change> void change_settings(Change change);
+    template <typename Change> void change_settings(Change change);
+    // The parts of the window, made in this order by the constructor.
+    QHBoxLayout *make_top_row();
+    void make_drawer();
+    void make_card_area();
+    void lay_out(QHBoxLayout *topRow);
+    void make_history();
+    // The window follows the model's signals.
+    void follow_desk();
     void make_actions();
     // "+ Timer" and Ctrl+N: a card, with the focus in its name, in view.
     void add_timer_for_the_user();
@@ -217,4 +242,13 @@ private:
     void place_undo_bar();
 
     PickerWheel *pickerWheel = nullptr;
+
+    // The timers whose cards are still to be made, and the order to make
+    // them in (the screen order at the open).
+    QSet<TimerId> pending;
+    QList<TimerId> toMake;
+    qsizetype toMakeNext = 0;
+    QTimer *cardMaker = nullptr;
+    bool shownOnce = false;
+    bool firstPictureMade = false;
 };

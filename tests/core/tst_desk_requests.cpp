@@ -172,7 +172,7 @@ void TestDeskRequests::refusedRequestsLeaveTheDesk_data()
     QTest::newRow("start of an unknown id") << 4 << int(dr::Fault::UnknownTimer) << "77";
     QTest::newRow("removal of an unknown id") << 5 << int(dr::Fault::UnknownTimer) << "77";
     QTest::newRow("removal of no timer (id 0)") << 6 << int(dr::Fault::UnknownTimer) << "0";
-    QTest::newRow("a full desk") << 7 << int(dr::Fault::DeskFull) << "5000";
+    QTest::newRow("a full desk") << 7 << int(dr::Fault::DeskFull) << "2000";
     QTest::newRow("pause of a stopped timer") << 8 << int(dr::Fault::NotRunning) << "not running";
     QTest::newRow("pause of a paused timer") << 9 << int(dr::Fault::NotRunning) << "paused already";
     QTest::newRow("pause in overtime") << 10 << int(dr::Fault::NotRunning) << "is up";

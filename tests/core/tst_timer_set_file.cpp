@@ -835,9 +835,9 @@ void TstTimerSetFile::survivesDeepNestingAndLargeInput()
     const std::optional<Document> crowded = read(many + "{}]}");
     QVERIFY(crowded);
     QCOMPARE(crowded->events.size(), std::size_t(max_events));
-    QCOMPARE(crowded->events[4998], expected_event(QStringLiteral("e"), 1, 2, 3, at_ms(1000)));
+    QCOMPARE(crowded->events[max_events - 2], expected_event(QStringLiteral("e"), 1, 2, 3, at_ms(1000)));
     QVERIFY(!read(many + "{}, {}]}", &reason));
-    QCOMPARE(reason, QStringLiteral("the file holds more than 5000 timers, more than a desk can show"));
+    QCOMPARE(reason, QStringLiteral("the file holds more than 2000 timers, more than a desk can show"));
 
     // Many members in one object: key look-up must not be linear per insertion.
     QByteArray keys = R"({"version": "1.0", "settings": {)";
