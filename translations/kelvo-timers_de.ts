@@ -531,6 +531,14 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <source>Open Kelvo-Timers</source>
         <translation>Kelvo-Timers öffnen</translation>
     </message>
+    <message>
+        <source>Opening timers</source>
+        <translation>Timer werden geöffnet</translation>
+    </message>
+    <message>
+        <source>%v of %m timers</source>
+        <translation>%v von %m Timern</translation>
+    </message>
 </context>
 <context>
     <name>ModeSwitchTime</name>
