@@ -51,9 +51,10 @@ namespace {
 
 // A desk of up to this many new cards makes them all at once. A larger one
 // makes those in view at once and the rest a batch at a time, with the tick
-// and the paints in between: making a card takes about half a millisecond.
+// and the paints in between: making a card takes about half a millisecond,
+// so a batch holds the window some 60 ms.
 constexpr qsizetype cardsAtOnce = 100;
-constexpr qsizetype cardsPerBatch = 40;
+constexpr qsizetype cardsPerBatch = 120;
 // A timer still without a card gets it this long before its end, so that the
 // card shows its zero second and says its time is up, as if it had been
 // there all along.
