@@ -644,9 +644,12 @@ void TimerWidget::make_actions()
     const auto make = [this](const QString &text, const QString &tip,
                              const QList<QKeySequence> &keys) {
         auto *action = new QAction(text, this);
-        action->setShortcuts(keys);
-        // Only the card that holds the focus takes the keys.
+        // Only the card that holds the focus takes the keys. The context comes
+        // first: changed after the keys, it takes them out of the
+        // application's shortcut map and puts them back, a search through
+        // every card's keys, so a desk of N cards took N^2 steps to make.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcuts(keys);
         action->setToolTip(keys.isEmpty() ? tip
                                           : tr("%1 (%2)").arg(tip, keys.constFirst().toString(
                                                                        QKeySequence::NativeText)));
