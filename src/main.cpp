@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -239,11 +240,15 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
 
+    // Reaching the session bus takes a few round trips with its daemon; the
+    // window is made meanwhile. It is thrown away unseen when another desk runs.
+    std::thread connecting([] { QDBusConnection::sessionBus(); });
+    MainWindow window;
+    connecting.join();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (desk_client::running(bus))
         return desk_client::hand_over(bus, request, !request.scripted());
 
-    MainWindow window;
     // ~/.config/kelvo-timers/kelvo-timers.conf
     QSettings places(QStringLiteral("kelvo-timers"), QStringLiteral("kelvo-timers"));
     Places::restore(&window, places);
