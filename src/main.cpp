@@ -244,6 +244,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     // window is made meanwhile. It is thrown away unseen when another desk runs.
     std::thread connecting([] { QDBusConnection::sessionBus(); });
     MainWindow window;
+    // The first picture waits only for the cards it shows.
+    window.cards_in_view_first();
     connecting.join();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (desk_client::running(bus))

@@ -64,6 +64,8 @@ private slots:
     void autoDeleteReachesTimersWithoutCards();
     void desksChangingBeforeTheCardsAreMade_data();
     void desksChangingBeforeTheCardsAreMade();
+    void atStartTheFirstPictureWaitsOnlyForItsCards_data();
+    void atStartTheFirstPictureWaitsOnlyForItsCards();
 
 private:
     // A file of `count` timers named "Timer 0" ...; with `sorted`, running
@@ -362,6 +364,63 @@ void TestLargeDesk::desksChangingBeforeTheCardsAreMade()
     QCOMPARE(laid_out(*w), w->desk->screen_order());
     QVERIFY(!w->openProgress->isVisible());
     QCOMPARE(made.count(), change == QLatin1String("delete") ? 1 : 0);
+}
+
+
+void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
+{
+    QTest::addColumn<bool>("inViewFirst");
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("a window as tests and scripts make it: all at once") << false << false;
+    QTest::newRow("the program's start") << true << false;
+    QTest::newRow("the program's start, sorted urgent first") << true << true;
+}
+
+// A desk of a few dozen timers opened as the program starts: the cards the
+// first picture shows are made before it, the others come right after it,
+// with no progress bar for so short a wait.
+void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
+{
+    QFETCH(bool, inViewFirst);
+    QFETCH(bool, sorted);
+    constexpr int timers = 40;
+    const QString path = big_file(timers, sorted);
+    QVERIFY(!path.isEmpty());
+    const auto w = desk(false);
+    QVERIFY(w);
+    w->resize(900, 600);
+    if (inViewFirst)
+        w->cards_in_view_first();
+    QString error;
+    QVERIFY2(w->load_timers_from(path, &error), qPrintable(error));
+    QCOMPARE(w->desk->size(), timers);
+
+    const qsizetype first = w->timers.size();
+    if (!inViewFirst) {
+        QCOMPARE(first, timers);
+        QCOMPARE(w->cards_to_make(), 0);
+        return;
+    }
+    // Three cards across and five rows down at most fit a window of 900 x 600.
+    QVERIFY2(first >= 3 && first <= 15, qPrintable(QString::number(first)));
+    QCOMPARE(laid_out(*w), w->desk->screen_order().mid(0, first));
+    QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
+
+    // Shown, the window paints those cards first and makes the rest after.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE(w->cards_to_make(), 0);
+    QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
+    QCOMPARE(laid_out(*w), w->desk->screen_order());
+    QCOMPARE(w->timers.size(), timers);
+    for (const TimerWidget *card : std::as_const(w->timers))
+        QCOMPARE(card->name->text(), w->desk->timer(card->timer_id())->name);
+
+    // A desk opened after the first picture makes all its cards at once again.
+    const QString again = big_file(timers, sorted);
+    QVERIFY2(w->load_timers_from(again, &error), qPrintable(error));
+    QCOMPARE(w->cards_to_make(), 0);
+    QCOMPARE(w->timers.size(), timers);
 }
 
 QTEST_MAIN(TestLargeDesk)

@@ -595,7 +595,7 @@ void MainWindow::make_cards(const QList<TimerId> &fresh)
 {
     qsizetype atOnce = fresh.size();
     qsizetype i = 0;
-    if (fresh.size() > cardsAtOnce) {
+    if (fresh.size() > cardsAtOnce || (inViewFirst && !firstPictureMade && fresh.size() > 1)) {
         attach_card(new TimerWidget(desk, fresh.constFirst()));
         i = 1;
         atOnce =
@@ -695,6 +695,13 @@ void MainWindow::cards_were_made()
             toMakeNext = 0;
             emit cards_made();
         }
+        return;
+    }
+    // A small desk's last cards come with the first batch, too soon for a
+    // progress bar to say anything.
+    if (desk->size() <= cardsAtOnce) {
+        if (openProgress)
+            openProgress->hide();
         return;
     }
     if (!openProgress) {

@@ -107,6 +107,10 @@ public:
     TimerWidget *card_of(TimerId id);
     // How many of the desk's timers have no card yet.
     qsizetype cards_to_make() const { return pending.size(); }
+    // From now until the window's first picture, a desk of any size makes
+    // the cards in view at once and the rest right after that picture (the
+    // program's start; a larger desk always does so).
+    void cards_in_view_first() { inViewFirst = true; }
 
     // The desk the window shows, and its way back.
     DeskModel *desk = nullptr;
@@ -251,4 +255,5 @@ private:
     QTimer *cardMaker = nullptr;
     bool shownOnce = false;
     bool firstPictureMade = false;
+    bool inViewFirst = false;
 };
