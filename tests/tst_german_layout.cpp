@@ -8,6 +8,7 @@
 #include "timer_widget.h"
 #include "translations.h"
 #include "undo_bar.h"
+#include "support/desk_in_every_state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,7 +54,6 @@ private slots:
     void informationDialogShowsItsTextWhole();
 
 private:
-    void put_cards_in_every_state();
     // What does not fit in top and the widgets in it, one line each.
     QStringList cut_texts(QWidget *top) const;
 
@@ -70,13 +70,8 @@ void TestGermanLayout::initTestCase()
 
 void TestGermanLayout::init()
 {
-    now = local_clock::make(2026, 12, 17, 10, 0, 0);
-    local_clock::set_source([this] { return now; });
-    window = std::make_unique<MainWindow>();
-    window->timer->stop();
-    window->resize(900, 600);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window = shown_desk_at_ten(&now);
+    QVERIFY(window);
 }
 
 void TestGermanLayout::cleanup()
@@ -85,29 +80,6 @@ void TestGermanLayout::cleanup()
     window.reset();
     local_clock::set_source({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestGermanLayout::put_cards_in_every_state()
-{
-    DeskModel *desk = window->desk;
-    const auto add = [desk](int h, int m, int s) {
-        Timer t;
-        t.hour = h;
-        t.minute = m;
-        t.second = s;
-        return desk->add_timer(t);
-    };
-    add(0, 5, 0);
-    desk->start(add(10, 5, 0), now);
-    desk->start(add(10, 0, 8), now);
-    desk->start(add(10, 0, 2), now);
-    const TimerId paused = add(10, 30, 0);
-    desk->start(paused, now);
-    desk->pause(paused, now);
-    now += std::chrono::seconds(5);
-    window->update_time_engine();
-    QTRY_VERIFY(std::all_of(window->timers.cbegin(), window->timers.cend(),
-                            [](const TimerWidget *card) { return card->isVisible(); }));
 }
 
 QStringList TestGermanLayout::cut_texts(QWidget *top) const
@@ -192,7 +164,7 @@ void TestGermanLayout::textsFitAtTheLeastWidth()
     QFETCH(bool, bars);
 
     if (withCards)
-        put_cards_in_every_state();
+        QVERIFY(put_cards_in_every_state(*window, &now, false));
     QTemporaryDir folder;
     std::unique_ptr<DeskKeeper> keeper;
     if (bars) {

@@ -8,6 +8,7 @@
 #include "settings_menu.h"
 #include "timer_widget.h"
 #include "undo_bar.h"
+#include "support/desk_in_every_state.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -107,9 +108,6 @@ private slots:
     void germanHasEveryTextAskedFor();
 
 private:
-    // A desk with one card in each state at 10:00:05: stopped, running,
-    // near its end, in overtime, and paused.
-    void put_cards_in_every_state();
     // The texts of a widget and, unless only the top is wanted, everything in it.
     void collect(QWidget *top, bool walkChildren = true);
     void collect_text(QObject *where, const QString &what, const QString &text);
@@ -133,13 +131,8 @@ void TestTranslationCoverage::initTestCase()
 
 void TestTranslationCoverage::init()
 {
-    now = local_clock::make(2026, 12, 17, 10, 0, 0);
-    local_clock::set_source([this] { return now; });
-    window = std::make_unique<MainWindow>();
-    window->timer->stop();
-    window->resize(900, 600);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window = shown_desk_at_ten(&now);
+    QVERIFY(window);
     userWords = {QStringLiteral("Pasta"), QStringLiteral("Tea"), QStringLiteral("Bread"),
                  QStringLiteral("Eggs"), QStringLiteral("Laundry")};
     untranslated.clear();
@@ -158,31 +151,6 @@ void TestTranslationCoverage::cleanup()
 void TestTranslationCoverage::cleanupTestCase()
 {
     QCoreApplication::removeTranslator(&marker);
-}
-
-void TestTranslationCoverage::put_cards_in_every_state()
-{
-    DeskModel *desk = window->desk;
-    const auto add = [desk](const char *name, int h, int m, int s) {
-        Timer t;
-        t.name = QString::fromLatin1(name);
-        t.hour = h;
-        t.minute = m;
-        t.second = s;
-        return desk->add_timer(t);
-    };
-    add("Pasta", 0, 5, 0);
-    desk->start(add("Tea", 10, 5, 0), now);
-    desk->start(add("Bread", 10, 0, 8), now);
-    desk->start(add("Eggs", 10, 0, 2), now);
-    const TimerId laundry = add("Laundry", 10, 30, 0);
-    desk->start(laundry, now);
-    desk->pause(laundry, now);
-    now += std::chrono::seconds(5);
-    window->update_time_engine();
-    // A layout shows the widgets it takes on from the event loop.
-    QTRY_VERIFY(std::all_of(window->timers.cbegin(), window->timers.cend(),
-                            [](const TimerWidget *card) { return card->isVisible(); }));
 }
 
 void TestTranslationCoverage::collect_text(QObject *where, const QString &what, const QString &text)
@@ -283,7 +251,7 @@ void TestTranslationCoverage::everyTextIsTranslated()
     QFETCH(bool, bars);
 
     if (withCards)
-        put_cards_in_every_state();
+        QVERIFY(put_cards_in_every_state(*window, &now));
     std::unique_ptr<DeskKeeper> keeper;
     QTemporaryDir folder;
     if (bars) {
@@ -385,7 +353,7 @@ void TestTranslationCoverage::dialogsAreTranslated()
 
 void TestTranslationCoverage::titleAndNotificationsAreTranslated()
 {
-    put_cards_in_every_state();
+    QVERIFY(put_cards_in_every_state(*window, &now));
     Attention attention(window.get(), nullptr);
     window->update_time_engine();
     collect_text(window.get(), QStringLiteral("title"), window->windowTitle());

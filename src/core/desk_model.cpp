@@ -634,40 +634,32 @@ std::optional<QByteArray> DeskModel::write(QString *error) const
 
 void DeskModel::apply(const DeskChange &change, bool forward)
 {
-    const auto undoStep = [this](const DeskChange::Step &s) {
-        if (s.after) {
+    // A step one way takes out the timer as it was on that side and puts in
+    // the one of the other side, where it stood there.
+    const auto step = [this, forward](const DeskChange::Step &s) {
+        const std::optional<Timer> &leaving = forward ? s.before : s.after;
+        const std::optional<Timer> &coming = forward ? s.after : s.before;
+        if (leaving) {
             const qsizetype i = index_of(s.id);
             if (i >= 0) {
                 list.removeAt(i);
                 screen.removeOne(s.id);
             }
         }
-        if (s.before) {
-            list.insert(std::clamp<qsizetype>(s.indexBefore, 0, list.size()), *s.before);
-            screen.insert(std::clamp<qsizetype>(s.screenBefore, 0, screen.size()), s.id);
-            lastId = std::max(lastId, s.id);
-        }
-    };
-    const auto doStep = [this](const DeskChange::Step &s) {
-        if (s.before) {
-            const qsizetype i = index_of(s.id);
-            if (i >= 0) {
-                list.removeAt(i);
-                screen.removeOne(s.id);
-            }
-        }
-        if (s.after) {
-            list.insert(std::clamp<qsizetype>(s.indexAfter, 0, list.size()), *s.after);
-            screen.insert(std::clamp<qsizetype>(s.screenAfter, 0, screen.size()), s.id);
+        if (coming) {
+            const qsizetype index = forward ? s.indexAfter : s.indexBefore;
+            const qsizetype place = forward ? s.screenAfter : s.screenBefore;
+            list.insert(std::clamp<qsizetype>(index, 0, list.size()), *coming);
+            screen.insert(std::clamp<qsizetype>(place, 0, screen.size()), s.id);
             lastId = std::max(lastId, s.id);
         }
     };
     if (forward) {
         for (const DeskChange::Step &s : change.steps)
-            doStep(s);
+            step(s);
     } else {
         for (auto s = change.steps.rbegin(); s != change.steps.rend(); ++s)
-            undoStep(*s);
+            step(*s);
     }
     const std::optional<QList<TimerId>> &order = forward ? change.screenAfter : change.screenBefore;
     if (order)
