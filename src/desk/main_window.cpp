@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,10 +52,12 @@ namespace {
 
 // A desk of up to this many new cards makes them all at once. A larger one
 // makes those in view at once and the rest a batch at a time, with the tick
-// and the paints in between: making a card takes about half a millisecond,
-// so a batch holds the window some 60 ms.
+// and the paints in between. A batch makes cards for this long (a third of a
+// millisecond each on a quiet machine, about 300 cards), then lets the
+// window show them: each stop of the window stays well under a quarter
+// second on a slow or busy machine too, and a fast one needs fewer stops.
 constexpr qsizetype cardsAtOnce = 100;
-constexpr qsizetype cardsPerBatch = 120;
+constexpr std::chrono::milliseconds batchTime{100};
 // A timer still without a card gets it this long before its end, so that the
 // card shows its zero second and says its time is up, as if it had been
 // there all along.
@@ -627,8 +630,11 @@ void MainWindow::make_next_cards()
         cardMaker->stop();
         return;
     }
+    QElapsedTimer batch;
+    batch.start();
     qsizetype made = 0;
-    while (made < cardsPerBatch && toMakeNext < toMake.size()) {
+    while (toMakeNext < toMake.size() &&
+           (made == 0 || batch.elapsed() < batchTime.count())) {
         const TimerId id = toMake.at(toMakeNext++);
         // Made already when something asked for it, or gone from the desk.
         if (!pending.remove(id))
