@@ -116,28 +116,27 @@ void DeskService::StartAll()
     window->desk->start_all(clock.now, clock.instant);
 }
 
-void DeskService::PauseTimer(qulonglong id)
+void DeskService::on_timer_now(qulonglong id, TimerRequest request)
 {
     Refusal refusal;
     const local_clock::Reading clock = local_clock::read();
-    if (!desk_requests::pause(*window->desk, id, clock.now, &refusal, clock.instant))
+    if (!request(*window->desk, id, clock.now, &refusal, clock.instant))
         refuse(refusal);
+}
+
+void DeskService::PauseTimer(qulonglong id)
+{
+    on_timer_now(id, &desk_requests::pause);
 }
 
 void DeskService::ResumeTimer(qulonglong id)
 {
-    Refusal refusal;
-    const local_clock::Reading clock = local_clock::read();
-    if (!desk_requests::resume(*window->desk, id, clock.now, &refusal, clock.instant))
-        refuse(refusal);
+    on_timer_now(id, &desk_requests::resume);
 }
 
 void DeskService::AddMinute(qulonglong id)
 {
-    Refusal refusal;
-    const local_clock::Reading clock = local_clock::read();
-    if (!desk_requests::add_minute(*window->desk, id, clock.now, &refusal, clock.instant))
-        refuse(refusal);
+    on_timer_now(id, &desk_requests::add_minute);
 }
 
 void DeskService::RemoveTimer(qulonglong id)

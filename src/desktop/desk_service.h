@@ -54,6 +54,11 @@ signals:
 
 private:
     void refuse(const desk_requests::Refusal &refusal);
+    // One of the requests on a timer that happen at the present moment
+    // (pause, resume, a minute more), refused with its reason.
+    using TimerRequest = bool (*)(DeskModel &, TimerId, LocalDateTime, desk_requests::Refusal *,
+                                  std::optional<Instant>);
+    void on_timer_now(qulonglong id, TimerRequest request);
     // Announces the timers that joined or left since the last call.
     void follow_desk();
     void watch(TimerWidget *card);
