@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 using desk_client::print_error;
@@ -235,7 +236,14 @@ void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
 
 int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 {
+    // The window's first text needs fontconfig's configuration: a few dozen
+    // XML files parsed, a third of the instructions of a bare window's start.
+    // It is read on a second core while Qt connects to the display, and is
+    // ready by the time the window is made (fontconfig keeps it for the
+    // process, and Qt's own call then finds it read).
+    std::thread readingFonts([] { FcInit(); });
     QApplication app(argc, argv);
+    readingFonts.join();
     const Translations translations;
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
