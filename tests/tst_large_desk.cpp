@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -371,9 +373,13 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
 {
     QTest::addColumn<bool>("inViewFirst");
     QTest::addColumn<bool>("sorted");
-    QTest::newRow("a window as tests and scripts make it: all at once") << false << false;
-    QTest::newRow("the program's start") << true << false;
-    QTest::newRow("the program's start, sorted urgent first") << true << true;
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("a window as tests and scripts make it: all at once")
+        << false << false << QSize(900, 600);
+    QTest::newRow("the program's start") << true << false << QSize(900, 600);
+    QTest::newRow("the program's start, sorted urgent first") << true << true << QSize(900, 600);
+    QTest::newRow("the program's start, narrow and tall") << true << false << QSize(500, 900);
+    QTest::newRow("the program's start, wide and low") << true << false << QSize(1300, 420);
 }
 
 // A desk of a few dozen timers opened as the program starts: the cards the
@@ -383,12 +389,13 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
 {
     QFETCH(bool, inViewFirst);
     QFETCH(bool, sorted);
+    QFETCH(QSize, window);
     constexpr int timers = 40;
     const QString path = big_file(timers, sorted);
     QVERIFY(!path.isEmpty());
     const auto w = desk(false);
     QVERIFY(w);
-    w->resize(900, 600);
+    w->resize(window);
     if (inViewFirst)
         w->cards_in_view_first();
     QString error;
@@ -401,8 +408,7 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
         QCOMPARE(w->cards_to_make(), 0);
         return;
     }
-    // Three cards across and five rows down at most fit a window of 900 x 600.
-    QVERIFY2(first >= 3 && first <= 15, qPrintable(QString::number(first)));
+    QVERIFY2(first > 0 && first < timers, qPrintable(QString::number(first)));
     QCOMPARE(laid_out(*w), w->desk->screen_order().mid(0, first));
     QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
 
@@ -412,6 +418,27 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
     QTRY_COMPARE(w->cards_to_make(), 0);
     QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
     QCOMPARE(laid_out(*w), w->desk->screen_order());
+    QCOMPARE(w->size(), window);
+    // The first picture had every card it shows: the first card made after it
+    // lies below the card area's visible part, and at most one row wholly
+    // below that part was made before it.
+    // (Cards added to a shown window show, and take their place, a turn of
+    // the event loop later.)
+    QTRY_VERIFY(w->timerArea->itemAt(timers - 1)->widget()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    w->scrollArea->verticalScrollBar()->setValue(0);
+    const int visible = w->scrollArea->viewport()->height();
+    const QRect firstLater = w->timerArea->itemAt(int(first))->widget()->geometry();
+    QVERIFY2(firstLater.top() >= visible, qPrintable(QStringLiteral("card %1 at %2, %3 visible")
+                                                         .arg(first)
+                                                         .arg(firstLater.top())
+                                                         .arg(visible)));
+    const QRect lastEarly = w->timerArea->itemAt(int(first) - 1)->widget()->geometry();
+    QVERIFY2(lastEarly.top() < visible + lastEarly.height(),
+             qPrintable(QStringLiteral("card %1 at %2, %3 visible")
+                            .arg(first - 1)
+                            .arg(lastEarly.top())
+                            .arg(visible)));
     QCOMPARE(w->timers.size(), timers);
     for (const TimerWidget *card : std::as_const(w->timers))
         QCOMPARE(card->name->text(), w->desk->timer(card->timer_id())->name);

@@ -327,6 +327,9 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
     }
     if (const Timer *t = desk->timer(timerId))
         show_timer(*t);
+    // Dressed in the look its timer shows (a running card never needs the
+    // fresh look worked out).
+    dress();
 }
 
 void TimerWidget::make_controls()
@@ -425,13 +428,15 @@ void TimerWidget::lay_out()
     layout->addLayout(counterRow);
 
     setLayout(layout);
-    dress({separator1, separator2});
 }
 
-void TimerWidget::dress(std::initializer_list<QLabel *> separators)
+void TimerWidget::dress()
 {
     using Part = CardStyle::Part;
     CardStyle *style = CardStyle::instance();
+    const QList<QLabel *> separators = {
+        findChild<QLabel *>(QStringLiteral("separator1"), Qt::FindDirectChildrenOnly),
+        findChild<QLabel *>(QStringLiteral("separator2"), Qt::FindDirectChildrenOnly)};
     style->dress(name, Part::Name, this);
     for (QComboBox *picker : {hourCombo, minuteCombo, secondCombo}) {
         style->dress(picker, Part::Picker, this);

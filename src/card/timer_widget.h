@@ -155,7 +155,7 @@ private:
     void connect_controls();
     void lay_out();
     // Each part of the card in its look (see CardStyle).
-    void dress(std::initializer_list<QLabel *> separators);
+    void dress();
     void take_pickers();
     QComboBox *make_picker(const QString &objectName, int items, const QString &what,
                            const QString &tip);

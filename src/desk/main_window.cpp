@@ -616,10 +616,17 @@ void MainWindow::make_cards(const QList<TimerId> &fresh)
 
 qsizetype MainWindow::cards_in_view(QSize card) const
 {
-    // The window's size bounds the card area's; cards are all one size.
+    // The card area is the window less its margins and its top row; cards
+    // are all one size. (A scroll bar only makes the area narrower.)
+    const auto *grid = static_cast<const QGridLayout *>(layout());
+    const QMargins margins = grid->contentsMargins();
+    const int topRow = grid->itemAtPosition(0, 0)->sizeHint().height() + grid->verticalSpacing();
+    const int areaWidth = width() - margins.left() - margins.right();
+    const int areaHeight = height() - margins.top() - margins.bottom() - topRow;
     const int gap = timerArea->spacing();
-    const qsizetype across = std::max(1, (width() + gap) / std::max(1, card.width() + gap));
-    const qsizetype down = height() / std::max(1, card.height() + gap) + 1;
+    const qsizetype across = std::max(1, (areaWidth + gap) / std::max(1, card.width() + gap));
+    // A row cut by the area's bottom edge shows too.
+    const qsizetype down = std::max(0, areaHeight) / std::max(1, card.height() + gap) + 1;
     return across * down;
 }
 
