@@ -27,6 +27,13 @@ struct StandIns {
     std::array<QWidget *, partCount> parts{};
 };
 
+bool in_popup(CardStyle::Part part)
+{
+    using P = CardStyle::Part;
+    return part == P::PickerPopup || part == P::PickerList || part == P::PickerListViewport ||
+           part == P::PickerListScrollBar;
+}
+
 StandIns &stand_ins(bool fresh)
 {
     static StandIns looks[2];
@@ -44,9 +51,13 @@ StandIns &stand_ins(bool fresh)
 
     auto *name = new QLineEdit(card);
     name->setObjectName(QStringLiteral("name"));
+    // Editable as a card's picker is: its edit field, and no popup until a
+    // card's picker first opens its own.
     auto *picker = new QComboBox(card);
     picker->setObjectName(QStringLiteral("hourCombo"));
-    picker->setEditable(true);
+    auto *edit = new QLineEdit(picker);
+    edit->setPalette(picker->palette());
+    picker->setLineEdit(edit);
     picker->setInsertPolicy(QComboBox::NoInsert);
     auto *start = new QPushButton(card);
     start->setObjectName(QStringLiteral("startButton"));
@@ -56,25 +67,35 @@ StandIns &stand_ins(bool fresh)
     separator->setObjectName(QStringLiteral("separator1"));
     auto *counter = new QLabel(card);
     counter->setObjectName(QStringLiteral("counter"));
-    // The popup list is made on demand; the stand-in's now, for every card's.
-    QAbstractItemView *list = picker->view();
 
     using P = CardStyle::Part;
     s.parts[int(P::Name)] = name;
     s.parts[int(P::Picker)] = picker;
     s.parts[int(P::PickerEdit)] = picker->lineEdit();
-    s.parts[int(P::PickerPopup)] = list->parentWidget();
-    s.parts[int(P::PickerList)] = list;
-    s.parts[int(P::PickerListViewport)] = list->viewport();
-    s.parts[int(P::PickerListScrollBar)] = list->verticalScrollBar();
     s.parts[int(P::StartButton)] = start;
     s.parts[int(P::DeleteButton)] = remove;
     s.parts[int(P::Separator)] = separator;
     s.parts[int(P::Counter)] = counter;
     s.card = card;
     card->ensurePolished();
-    list->parentWidget()->ensurePolished();
     return s;
+}
+
+// The stand-in of `part` in one look; the popup's, the first time a card's
+// picker opens its list.
+const QWidget *stand_in_part(bool fresh, CardStyle::Part part)
+{
+    StandIns &s = stand_ins(fresh);
+    using P = CardStyle::Part;
+    if (in_popup(part) && !s.parts[int(P::PickerPopup)]) {
+        QAbstractItemView *list = static_cast<QComboBox *>(s.parts[int(P::Picker)])->view();
+        s.parts[int(P::PickerPopup)] = list->parentWidget();
+        s.parts[int(P::PickerList)] = list;
+        s.parts[int(P::PickerListViewport)] = list->viewport();
+        s.parts[int(P::PickerListScrollBar)] = list->verticalScrollBar();
+        list->parentWidget()->ensurePolished();
+    }
+    return s.parts[int(part)];
 }
 
 } // namespace
@@ -108,7 +129,7 @@ const QWidget *CardStyle::stand_in(const QWidget *widget) const
     if (it == dressed.cend())
         return nullptr;
     const auto *card = static_cast<const TimerWidget *>(it->card);
-    return stand_ins(!card->running_look()).parts[int(it->part)];
+    return stand_in_part(!card->running_look(), it->part);
 }
 
 // What is not a card's part (or asked without a widget) is answered by the
