@@ -13,6 +13,7 @@
 #include "places.h"
 #include "translations.h"
 #include "version.h"
+#include "warm_start.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -33,7 +34,6 @@
 #include <thread>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 using desk_client::print_error;
@@ -236,14 +236,14 @@ void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
 
 int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 {
-    // The window's first text needs fontconfig's configuration: a few dozen
-    // XML files parsed, a third of the instructions of a bare window's start.
-    // It is read on a second core while Qt connects to the display, and is
-    // ready by the time the window is made (fontconfig keeps it for the
-    // process, and Qt's own call then finds it read).
-    std::thread readingFonts([] { FcInit(); });
+    // The heap's first pages and the font configuration, made ready on a
+    // second core while Qt connects to the display.
+    const QString firstDesk = !request.file.isEmpty() ? request.file
+                              : request.fresh        ? QString()
+                                                     : DeskKeeper::default_path();
+    WarmStart warm(WarmStart::heap_for_desk(firstDesk));
     QApplication app(argc, argv);
-    readingFonts.join();
+    warm.join();
     const Translations translations;
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
