@@ -368,7 +368,6 @@ void TestLargeDesk::desksChangingBeforeTheCardsAreMade()
     QCOMPARE(made.count(), change == QLatin1String("delete") ? 1 : 0);
 }
 
-
 void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
 {
     QTest::addColumn<bool>("inViewFirst");
@@ -419,13 +418,13 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
     QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
     QCOMPARE(laid_out(*w), w->desk->screen_order());
     QCOMPARE(w->size(), window);
+    // Cards added to a shown window show, and take their place, a turn of
+    // the event loop later.
+    QTRY_VERIFY(w->timerArea->itemAt(timers - 1)->widget()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // The first picture had every card it shows: the first card made after it
     // lies below the card area's visible part, and at most one row wholly
     // below that part was made before it.
-    // (Cards added to a shown window show, and take their place, a turn of
-    // the event loop later.)
-    QTRY_VERIFY(w->timerArea->itemAt(timers - 1)->widget()->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     w->scrollArea->verticalScrollBar()->setValue(0);
     const int visible = w->scrollArea->viewport()->height();
     const QRect firstLater = w->timerArea->itemAt(int(first))->widget()->geometry();

@@ -16,16 +16,17 @@ class QString;
 class WarmStart {
 public:
     explicit WarmStart(std::size_t heapBytes);
-    // About what the window takes of the heap before its first picture with
-    // the desk in the file at `deskPath` (none when empty): 1.5 MB, and 75 KB
-    // for each card in view, counted at the start of the file.
-    static std::size_t heap_for_desk(const QString &deskPath);
     ~WarmStart();
     WarmStart(const WarmStart &) = delete;
     WarmStart &operator=(const WarmStart &) = delete;
 
     // Waits for the work: before the window is made.
     void join();
+
+    // About what the window takes of the heap before its first picture with
+    // the desk in the file at `deskPath` (none when empty): 1.5 MB, and 75 KB
+    // for each card in view, counted at the start of the file.
+    static std::size_t heap_for_desk(const QString &deskPath);
 
 private:
     // The block after the heap's ready pages; held, it keeps them from
