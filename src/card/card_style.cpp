@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "card_style.h"
 
+#include "backdrop_cache.h"
 #include "desk_look.h"
 #include "timer_widget.h"
 
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOption>
 
 #include <array>
 
@@ -162,8 +164,59 @@ void CardStyle::drawControl(ControlElement element, const QStyleOption *option, 
 void CardStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                    QPainter *painter, const QWidget *widget) const
 {
-    KELVO_FORWARD(drawComplexControl(control, option, painter, s),
-                  drawComplexControl(control, option, painter, widget))
+    const QWidget *s = stand_in(widget);
+    if (!s) {
+        fallback()->drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // A desk's pickers look alike: each look and state drawn once, and copied.
+    const auto *box = control == CC_ComboBox ? qstyleoption_cast<const QStyleOptionComboBox *>(option)
+                                             : nullptr;
+    if (!box) {
+        s->style()->drawComplexControl(control, option, painter, s);
+        return;
+    }
+    const struct {
+        QStyle::SubControls::Int subControls;
+        QStyle::SubControls::Int activeSubControls;
+        Qt::Alignment::Int textAlignment;
+        QSize iconSize;
+        bool editable;
+        bool frame;
+        bool noIcon;
+    } fields{box->subControls.toInt(), box->activeSubControls.toInt(), box->textAlignment.toInt(),
+             box->iconSize,           box->editable,
+             box->frame,              box->currentIcon.isNull()};
+    QByteArray key = part_key(widget, *option);
+    key.append(reinterpret_cast<const char *>(&fields), sizeof fields);
+    // An editable box's text is its line edit's to draw.
+    if (!box->editable)
+        key.append(box->currentText.toUtf8());
+    backdrop_cache::paint(painter, option->rect, key, [&](QPainter *p, const QRect &rect) {
+        QStyleOptionComboBox moved(*box);
+        moved.rect = rect;
+        s->style()->drawComplexControl(control, &moved, p, s);
+    });
+}
+
+// What names a card part's drawing besides the option's own fields: the part,
+// its look, the state, the direction and the colours.
+QByteArray CardStyle::part_key(const QWidget *widget, const QStyleOption &option) const
+{
+    const Dressed &d = dressed.value(widget);
+    const auto *card = static_cast<const TimerWidget *>(d.card);
+    const QPalette::ColorGroup group = option.palette.currentColorGroup();
+    struct {
+        int part;
+        bool running;
+        QStyle::State::Int state;
+        Qt::LayoutDirection direction;
+        QRgb colours[QPalette::NColorRoles];
+    } fields{int(d.part), card->running_look(), option.state.toInt(), option.direction, {}};
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        fields.colours[role] = option.palette.color(group, QPalette::ColorRole(role)).rgba();
+    return QByteArray("card part ") +
+           QByteArray(reinterpret_cast<const char *>(&fields), sizeof fields);
 }
 
 QRect CardStyle::subElementRect(SubElement element, const QStyleOption *option,

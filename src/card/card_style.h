@@ -77,6 +77,7 @@ private:
     // The stand-in that answers for `widget`, or null for a widget of no card.
     const QWidget *stand_in(const QWidget *widget) const;
     QStyle *fallback() const;
+    QByteArray part_key(const QWidget *widget, const QStyleOption &option) const;
 
     struct Dressed {
         Part part;

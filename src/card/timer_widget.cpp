@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer_widget.h"
 
+#include "backdrop_cache.h"
 #include "card_access.h"
 #include "card_style.h"
 #include "counter.h"
@@ -267,8 +268,9 @@ QWidget *frame_painter(const QString &color, int width)
     if (!painter) {
         painter = new QFrame;
         painter->setObjectName(QStringLiteral("timerWidgetFrame"));
-        painter->setStyleSheet(QStringLiteral("QFrame#timerWidgetFrame { background-color: #111; "
-                                              "border: %1px solid %2; border-radius: 8px; }")
+        painter->setStyleSheet(QStringLiteral("QFrame#timerWidgetFrame { background-color: %1; "
+                                              "border: %2px solid %3; border-radius: 8px; }")
+                                   .arg(QColor(TimerWidget::insideColour).name())
                                    .arg(width)
                                    .arg(color));
         // The engine paints only for polished widgets.
@@ -527,11 +529,21 @@ void TimerWidget::take_typed_value(QComboBox *picker)
 
 void TimerWidget::paintEvent(QPaintEvent *)
 {
-    QWidget *look = frame_painter(borderColor, runningLook ? 2 : 1);
+    const int borderWidth = runningLook ? 2 : 1;
+    QWidget *look = frame_painter(borderColor, borderWidth);
     QStyleOption option;
     option.initFrom(this);
     QPainter painter(this);
-    look->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, look);
+    // Most cards wear the same frame: drawn once, copied onto the others.
+    QByteArray key = "card frame " + borderColor.toLatin1();
+    key.append(char(borderWidth));
+    key.append(QByteArray::number(option.state.toInt()));
+    key.append(char(option.direction));
+    backdrop_cache::paint(&painter, option.rect, key, [&](QPainter *p, const QRect &rect) {
+        QStyleOption at = option;
+        at.rect = rect;
+        look->style()->drawPrimitive(QStyle::PE_Widget, &at, p, look);
+    });
 }
 
 void TimerWidget::wear_look(bool running)

@@ -36,10 +36,8 @@ Range pages_of(void *block)
 
 } // namespace
 
-std::size_t WarmStart::heap_for_desk(const QString &deskPath)
+int WarmStart::cards_at_start(const QString &deskPath)
 {
-    constexpr std::size_t window = 1536 * 1024;
-    constexpr std::size_t perCard = 75 * 1024;
     // The default window shows 12 cards, a large one two dozen; a timer takes
     // up to 500 bytes of its file, whose start is enough to count them.
     constexpr int mostInView = 24;
@@ -52,7 +50,14 @@ std::size_t WarmStart::heap_for_desk(const QString &deskPath)
              at = start.indexOf("\"id\"", at + 1))
             ++cards;
     }
-    return window + std::size_t(cards) * perCard;
+    return cards;
+}
+
+std::size_t WarmStart::heap_for_desk(const QString &deskPath)
+{
+    constexpr std::size_t window = 1536 * 1024;
+    constexpr std::size_t perCard = 75 * 1024;
+    return window + std::size_t(cards_at_start(deskPath)) * perCard;
 }
 
 WarmStart::WarmStart(std::size_t heapBytes)
