@@ -2,7 +2,6 @@
 #include "after_first_picture.h"
 #include "alarm_sound.h"
 #include "app_id.h"
-#include "backdrop_cache.h"
 #include "attention.h"
 #include "command_line.h"
 #include "desk_client.h"
@@ -10,10 +9,8 @@
 #include "desk_requests.h"
 #include "desk_service.h"
 #include "main_window.h"
-#include "modeswitchtime.h"
 #include "notifier.h"
 #include "places.h"
-#include "timer_widget.h"
 #include "translations.h"
 #include "version.h"
 #include "warm_start.h"
@@ -27,14 +24,12 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
 
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -239,18 +234,6 @@ void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
     MainWindow::prepare_teardown();
 }
 
-// Where a card's parts go on the screen: the window's image (its kind on X11
-// and Wayland; elsewhere a copy drawn for it goes unused), inside a card, at
-// the screen's resolution.
-backdrop_cache::Ground cards_ground()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int dpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
-    const int dpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    return {QImage::Format_ARGB32_Premultiplied, TimerWidget::insideColour, dpiX, dpiY,
-            QGuiApplication::layoutDirection()};
-}
-
 int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 {
     // The heap's first pages and the font configuration, made ready on a
@@ -262,13 +245,6 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QApplication app(argc, argv);
     warm.join();
     const Translations translations;
-    // A kept desk's cards show their mode switches in the first picture, in a
-    // font only they use: the switch's two faces are drawn meanwhile on the
-    // second core.
-    std::future<QList<backdrop_cache::Ahead>> switchFaces;
-    if (WarmStart::cards_at_start(firstDesk) > 0)
-        switchFaces = std::async(std::launch::async, &ModeSwitchTime::faces_ahead,
-                                 cards_ground(), ModeSwitchTime::words());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
 
@@ -315,10 +291,6 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 
     open_at_start(window, keeper, request, lockedOut, &warnings);
     run_request_here(window, request);
-    if (switchFaces.valid()) {
-        for (const backdrop_cache::Ahead &face : switchFaces.get())
-            backdrop_cache::keep(face);
-    }
     show_window(window, notifier, warnings);
 
     quit_on_termination_signals();

@@ -27,6 +27,7 @@ private slots:
     void drawn_where_it_goes_when_a_copy_would_differ();
     void a_visible_part_is_copied_over_its_own_backdrop();
     void another_key_or_backdrop_is_drawn_anew();
+    void a_part_reaching_beyond_its_rect_is_drawn_where_it_goes();
 };
 
 namespace {
@@ -287,6 +288,22 @@ void TestBackdropCache::another_key_or_backdrop_is_drawn_anew()
     QCOMPARE(backdrop_cache::counts().copied, 1);
     QCOMPARE(image.pixelColor(195, 140), QColor(0x11, 0x11, 0x11));
     QCOMPARE(image.pixelColor(259, 159), QColor(Qt::darkGreen));
+}
+
+// A shadow 5 pixels outside: a copy would cut it off.
+void TestBackdropCache::a_part_reaching_beyond_its_rect_is_drawn_where_it_goes()
+{
+    const Part withShadow = [](QPainter *p, const QRect &r) {
+        p->fillRect(r.translated(5, 5), QColor(0, 0, 0, 90));
+        rounded_box(p, r);
+    };
+    const QImage drawn = draw_all(withShadow, threePlaces, QImage::Format_RGB32, Qt::gray, false);
+    backdrop_cache::clear();
+    const QImage through = draw_all(withShadow, threePlaces, QImage::Format_RGB32, Qt::gray, true);
+
+    QVERIFY2(through == drawn, qPrintable(differences(through, drawn)));
+    QCOMPARE(backdrop_cache::counts().copied, 0);
+    QCOMPARE(backdrop_cache::counts().direct, 3);
 }
 
 QTEST_MAIN(TestBackdropCache)

@@ -35,8 +35,18 @@ Cache &cache()
     return c;
 }
 
-// Where a copy may stand in for drawing `rect`: the device's image, the
-// rect's place on it, and the colour of every pixel under it.
+// Where a copy goes: the kind of image, the colour under it, the device's
+// resolution and the painter's direction.
+struct Ground {
+    QImage::Format format;
+    QRgb backdrop;
+    int dpiX;
+    int dpiY;
+    Qt::LayoutDirection direction;
+};
+
+// Where a copy may stand in for drawing a rect: the device's image and the
+// colour of every pixel under the rect.
 struct Backdrop {
     QImage *image;
     QRgb pixel;
@@ -113,9 +123,9 @@ void append(QByteArray &key, const T &value)
 }
 
 // What names a copy: the part's key, its size, where it goes, and what the
-// painter brings: for a part with its own state, its hints only.
+// painter brings to the drawing.
 QByteArray full_key(const QByteArray &part, const QSize &size, const Ground &ground,
-                    QPainter::RenderHints hints)
+                    QPainter *painter)
 {
     QByteArray key = part;
     key.append('\0');
@@ -126,12 +136,7 @@ QByteArray full_key(const QByteArray &part, const QSize &size, const Ground &gro
     append(key, ground.dpiX);
     append(key, ground.dpiY);
     append(key, ground.direction);
-    append(key, hints.toInt());
-    return key;
-}
-
-void append_painter_state(QByteArray &key, QPainter *painter)
-{
+    append(key, painter->renderHints().toInt());
     const QPen pen = painter->pen();
     append(key, pen.color().rgba64());
     append(key, pen.widthF());
@@ -148,15 +153,15 @@ void append_painter_state(QByteArray &key, QPainter *painter)
     append(key, font.style());
     append(key, font.styleStrategy());
     key.append(font.family().toUtf8());
+    return key;
 }
 
 // The part drawn into an image of `ground`'s kind, filled with its backdrop,
-// by a new painter that `prepare` sets up; null when the drawing reaches
+// by a painter in the state of `painter`; null when the drawing reaches
 // beyond the margin.
-QImage draw_copy(const QSize &size, const Ground &ground, const std::function<void(QPainter *)> &prepare,
-                 const Draw &draw)
+QImage draw_copy(QPainter *painter, const QRect &rect, const Ground &ground, const Draw &draw)
 {
-    QImage copy(size + QSize(2 * margin, 2 * margin), ground.format);
+    QImage copy(rect.size() + QSize(2 * margin, 2 * margin), ground.format);
     // Fonts given in points take their pixel size from the device's resolution.
     copy.setDotsPerMeterX(qRound(ground.dpiX / 0.0254));
     copy.setDotsPerMeterY(qRound(ground.dpiY / 0.0254));
@@ -164,9 +169,14 @@ QImage draw_copy(const QSize &size, const Ground &ground, const std::function<vo
     {
         QPainter on(&copy);
         on.setLayoutDirection(ground.direction);
-        if (prepare)
-            prepare(&on);
-        draw(&on, QRect(QPoint(margin, margin), size));
+        on.setRenderHints(painter->renderHints());
+        on.setFont(painter->font());
+        on.setPen(painter->pen());
+        on.setBrush(painter->brush());
+        on.setBrushOrigin(painter->brushOrigin() - rect.topLeft() + QPoint(margin, margin));
+        on.setBackground(painter->background());
+        on.setBackgroundMode(painter->backgroundMode());
+        draw(&on, QRect(QPoint(margin, margin), rect.size()));
     }
     const auto untouched = [&](int y, int from, int to) {
         const auto *line = reinterpret_cast<const QRgb *>(copy.constScanLine(y));
@@ -191,7 +201,7 @@ void remember(Cache &c, const QByteArray &fullKey, const QImage &copy)
 
 } // namespace
 
-void paint(QPainter *painter, const QRect rect, const QByteArray &key, const Draw &draw, State state)
+void paint(QPainter *painter, const QRect rect, const QByteArray &key, const Draw &draw)
 {
     Cache &c = cache();
     const std::optional<Backdrop> backdrop =
@@ -204,23 +214,11 @@ void paint(QPainter *painter, const QRect rect, const QByteArray &key, const Dra
     const Ground ground{backdrop->image->format(), backdrop->pixel,
                         painter->device()->logicalDpiX(), painter->device()->logicalDpiY(),
                         painter->layoutDirection()};
-    QByteArray fullKey = full_key(key, rect.size(), ground, painter->renderHints());
-    if (state == State::FromPainter)
-        append_painter_state(fullKey, painter);
+    const QByteArray fullKey = full_key(key, rect.size(), ground, painter);
     auto it = c.copies.find(fullKey);
     if (it == c.copies.end()) {
         // Kept also when null: that part is drawn where it goes from then on.
-        const QImage copy = draw_copy(rect.size(), ground, [&](QPainter *on) {
-            on->setRenderHints(painter->renderHints());
-            if (state == State::OwnState)
-                return;
-            on->setFont(painter->font());
-            on->setPen(painter->pen());
-            on->setBrush(painter->brush());
-            on->setBrushOrigin(painter->brushOrigin() - rect.topLeft() + QPoint(margin, margin));
-            on->setBackground(painter->background());
-            on->setBackgroundMode(painter->backgroundMode());
-        }, draw);
+        const QImage copy = draw_copy(painter, rect, ground, draw);
         remember(c, fullKey, copy);
         it = c.copies.find(fullKey);
         if (!copy.isNull())
@@ -240,21 +238,6 @@ void paint(QPainter *painter, const QRect rect, const QByteArray &key, const Dra
     for (const QRect &piece : backdrop->drawn)
         painter->drawImage(piece, *it, piece.translated(-copyAt));
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
-
-Ahead draw_ahead(const QByteArray &key, const QSize &size, const Ground &ground, const Draw &draw)
-{
-    // The hints a new painter starts with, as the widget's own painter does.
-    QImage probe(1, 1, ground.format);
-    const QPainter::RenderHints hints = QPainter(&probe).renderHints();
-    return {full_key(key, size, ground, hints), draw_copy(size, ground, {}, draw)};
-}
-
-void keep(const Ahead &ahead)
-{
-    Cache &c = cache();
-    if (c.enabled && !ahead.copy.isNull() && !c.copies.contains(ahead.key))
-        remember(c, ahead.key, ahead.copy);
 }
 
 Counts counts()

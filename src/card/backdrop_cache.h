@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QRect>
 
 #include <functional>
@@ -23,34 +22,8 @@ namespace backdrop_cache {
 // the rect's size is in the key.
 using Draw = std::function<void(QPainter *painter, const QRect &rect)>;
 
-// How a part's drawing takes the painter: with the pen, brush, font and
-// background it was given (in the key with the part's own), or setting all it
-// uses itself, so that a copy of it may be drawn ahead on another thread.
-enum class State { FromPainter, OwnState };
-
 // Draws the part `key` into `rect` of `painter`, by a copy where one is exact.
-void paint(QPainter *painter, QRect rect, const QByteArray &key, const Draw &draw,
-           State state = State::FromPainter);
-
-// Where parts go: the kind of the window's image, the colour under the part,
-// the screen's resolution and the direction of the widget.
-struct Ground {
-    QImage::Format format;
-    QRgb backdrop;
-    int dpiX;
-    int dpiY;
-    Qt::LayoutDirection direction;
-};
-
-// A copy of a part with its own state, drawn ahead of the first paint that
-// needs it: in any thread, without the cache. Kept in the cache (in the
-// thread that paints), it stands for that part drawn over that ground.
-struct Ahead {
-    QByteArray key;
-    QImage copy;
-};
-Ahead draw_ahead(const QByteArray &key, const QSize &size, const Ground &ground, const Draw &draw);
-void keep(const Ahead &ahead);
+void paint(QPainter *painter, QRect rect, const QByteArray &key, const Draw &draw);
 
 // How often parts were drawn into a copy, copied, or drawn where they go.
 struct Counts {

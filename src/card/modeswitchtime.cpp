@@ -25,7 +25,7 @@ ModeSwitchTime::ModeSwitchTime(QWidget *parent) : QAbstractButton(parent)
     Q_UNUSED(readable);
     setAccessibleName(tr("Mode"));
     setCheckable(true);
-    setFixedSize(faceWidth, faceHeight);
+    setFixedSize(68, 54);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     follow_mode();
@@ -33,7 +33,7 @@ ModeSwitchTime::ModeSwitchTime(QWidget *parent) : QAbstractButton(parent)
 
 QSize ModeSwitchTime::sizeHint() const
 {
-    return {faceWidth, faceHeight};
+    return {68, 54};
 }
 
 void ModeSwitchTime::set_mode(const QString &newMode)
@@ -92,85 +92,58 @@ void ModeSwitchTime::flip()
     update();
 }
 
-ModeSwitchTime::Words ModeSwitchTime::words()
-{
-    return {tr("MODE"), tr("Duration"), tr("Target")};
-}
-
-QByteArray ModeSwitchTime::face_key(bool duration, bool focused, const Words &words)
-{
-    QByteArray key = "mode switch ";
-    key.append(char(duration));
-    key.append(char(focused));
-    key.append((words.letters + QChar(0) + words.duration + QChar(0) + words.target).toUtf8());
-    return key;
-}
-
-void ModeSwitchTime::draw_face(QPainter *p, const QRect &area, bool duration, bool focused,
-                               const Words &words)
-{
-    const int x = area.x();
-    const int y = area.y();
-    const int w = area.width();
-    const int h = area.height();
-    const QColor red(QStringLiteral("#ff0000"));
-    p->setRenderHint(QPainter::Antialiasing);
-
-    // With the keyboard focus the outline turns white and thicker.
-    p->setPen(focused ? QPen(focusRingColor, 2) : QPen(QColor(QStringLiteral("#00bfff"))));
-    p->setBrush(Qt::NoBrush);
-    p->drawRoundedRect(x + 1, y + 1, w - 2, h - 2, 6, 6);
-
-    p->setPen(QColor(QStringLiteral("#008cff")));
-    p->setFont(QFont(QStringLiteral("Arial"), 8));
-    // One letter under the other, closer together when a translation has
-    // more letters than fit at the usual 10 pixels.
-    const QString &letters = words.letters;
-    const int step = letters.isEmpty() ? 10 : std::min<int>(10, (h - 12) / letters.size());
-    for (int i = 0; i < letters.size(); ++i)
-        p->drawText(QRect(x + 4, y + 8 + step * i, 12, step), Qt::AlignCenter, letters.mid(i, 1));
-
-    p->setFont(QFont(QStringLiteral("Arial"), 6));
-    p->setPen(duration ? red : QColor(Qt::white));
-    p->drawText(QRect(x + 18, y + 2, w - 20, 18), Qt::AlignCenter, words.duration);
-    p->setPen(duration ? QColor(Qt::white) : red);
-    p->drawText(QRect(x + 18, y + h - 20, w - 20, 18), Qt::AlignCenter, words.target);
-
-    const int railX = x + 43;
-    const int railTop = y + 20;
-    const int railBottom = y + h - 20;
-    p->setPen(Qt::NoPen);
-    p->setBrush(QColor(QStringLiteral("#888888")));
-    p->drawRoundedRect(railX - 2, railTop, 4, railBottom - railTop, 2, 2);
-
-    const int knobY = duration ? railTop : railBottom;
-    p->setBrush(red);
-    p->drawEllipse(x + 38, knobY - 5, 10, 10);
-}
-
-QList<backdrop_cache::Ahead> ModeSwitchTime::faces_ahead(const backdrop_cache::Ground &ground,
-                                                          const Words &words)
-{
-    QList<backdrop_cache::Ahead> faces;
-    for (bool duration : {false, true}) {
-        faces.append(backdrop_cache::draw_ahead(
-            face_key(duration, false, words), QSize(faceWidth, faceHeight), ground,
-            [&](QPainter *p, const QRect &area) { draw_face(p, area, duration, false, words); }));
-    }
-    return faces;
-}
-
 void ModeSwitchTime::paintEvent(QPaintEvent *)
 {
     const bool duration = mode == durationMode;
     const bool focused = hasFocus();
-    const Words shown = words();
+    const QString letters = tr("MODE");
+    const QString durationText = tr("Duration");
+    const QString targetText = tr("Target");
     QPainter painter(this);
     // Every card's switch in the same mode looks the same: drawn once, copied.
-    backdrop_cache::paint(
-        &painter, rect(), face_key(duration, focused, shown),
-        [&](QPainter *p, const QRect &area) { draw_face(p, area, duration, focused, shown); },
-        backdrop_cache::State::OwnState);
+    QByteArray key = "mode switch ";
+    key.append(char(duration));
+    key.append(char(focused));
+    key.append((letters + QChar(0) + durationText + QChar(0) + targetText).toUtf8());
+    backdrop_cache::paint(&painter, rect(), key, [&](QPainter *p, const QRect &area) {
+        const int x = area.x();
+        const int y = area.y();
+        const int w = area.width();
+        const int h = area.height();
+        const QColor red(QStringLiteral("#ff0000"));
+        p->setRenderHint(QPainter::Antialiasing);
+
+        // With the keyboard focus the outline turns white and thicker.
+        p->setPen(focused ? QPen(focusRingColor, 2) : QPen(QColor(QStringLiteral("#00bfff"))));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(x + 1, y + 1, w - 2, h - 2, 6, 6);
+
+        p->setPen(QColor(QStringLiteral("#008cff")));
+        p->setFont(QFont(QStringLiteral("Arial"), 8));
+        // One letter under the other, closer together when a translation has
+        // more letters than fit at the usual 10 pixels.
+        const int step = letters.isEmpty() ? 10 : std::min<int>(10, (h - 12) / letters.size());
+        for (int i = 0; i < letters.size(); ++i)
+            p->drawText(QRect(x + 4, y + 8 + step * i, 12, step), Qt::AlignCenter,
+                        letters.mid(i, 1));
+
+        p->setFont(QFont(QStringLiteral("Arial"), 6));
+        p->setPen(duration ? red : QColor(Qt::white));
+        p->drawText(QRect(x + 18, y + 2, w - 20, 18), Qt::AlignCenter, durationText);
+        p->setPen(duration ? QColor(Qt::white) : red);
+        p->drawText(QRect(x + 18, y + h - 20, w - 20, 18), Qt::AlignCenter, targetText);
+
+        const int railX = x + 43;
+        const int railTop = y + 20;
+        const int railBottom = y + h - 20;
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(QStringLiteral("#888888")));
+        p->drawRoundedRect(railX - 2, railTop, 4, railBottom - railTop, 2, 2);
+
+        const int knobY = duration ? railTop : railBottom;
+        p->setBrush(red);
+        p->drawEllipse(x + 38, knobY - 5, 10, 10);
+    });
 }
 
 void ModeSwitchTime::mousePressEvent(QMouseEvent *event)

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "backdrop_cache.h"
-
 #include <QAbstractButton>
-#include <QList>
 #include <QString>
 
 // The small painted toggle beside a card's counter that picks the timer mode:
@@ -32,20 +29,6 @@ public:
 
     QString mode = QStringLiteral("target");
 
-    // The switch's words, as translated.
-    struct Words {
-        QString letters;
-        QString duration;
-        QString target;
-    };
-    static Words words();
-    // Copies of the switch's face in either mode, without focus, drawn for
-    // `ground` in any thread, ahead of the first switch's paint.
-    static QList<backdrop_cache::Ahead> faces_ahead(const backdrop_cache::Ground &ground,
-                                                     const Words &words);
-    static constexpr int faceWidth = 68;
-    static constexpr int faceHeight = 54;
-
 signals:
     void mode_changed(const QString &mode);
 
@@ -56,10 +39,6 @@ protected:
     void nextCheckState() override;
 
 private:
-    static QByteArray face_key(bool duration, bool focused, const Words &words);
-    // The switch's face, drawn into `area`; touches nothing but the painter.
-    static void draw_face(QPainter *painter, const QRect &area, bool duration, bool focused,
-                          const Words &words);
     void flip();
     // Brings the button's checked state in line with mode, and tells a
     // screen reader.

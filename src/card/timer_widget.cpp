@@ -268,9 +268,8 @@ QWidget *frame_painter(const QString &color, int width)
     if (!painter) {
         painter = new QFrame;
         painter->setObjectName(QStringLiteral("timerWidgetFrame"));
-        painter->setStyleSheet(QStringLiteral("QFrame#timerWidgetFrame { background-color: %1; "
-                                              "border: %2px solid %3; border-radius: 8px; }")
-                                   .arg(QColor(TimerWidget::insideColour).name())
+        painter->setStyleSheet(QStringLiteral("QFrame#timerWidgetFrame { background-color: #111; "
+                                              "border: %1px solid %2; border-radius: 8px; }")
                                    .arg(width)
                                    .arg(color));
         // The engine paints only for polished widgets.

@@ -134,8 +134,6 @@ public:
 
     // The counter's colour while paused: subdued, and readable on the card.
     static constexpr const char *pausedColour = "#9a9a9a";
-    // The colour inside a card's border, under its fields and switch.
-    static constexpr QRgb insideColour = 0xff111111;
 
 signals:
     void delete_requested(QObject *card);

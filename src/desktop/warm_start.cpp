@@ -36,8 +36,10 @@ Range pages_of(void *block)
 
 } // namespace
 
-int WarmStart::cards_at_start(const QString &deskPath)
+std::size_t WarmStart::heap_for_desk(const QString &deskPath)
 {
+    constexpr std::size_t window = 1536 * 1024;
+    constexpr std::size_t perCard = 75 * 1024;
     // The default window shows 12 cards, a large one two dozen; a timer takes
     // up to 500 bytes of its file, whose start is enough to count them.
     constexpr int mostInView = 24;
@@ -50,14 +52,7 @@ int WarmStart::cards_at_start(const QString &deskPath)
              at = start.indexOf("\"id\"", at + 1))
             ++cards;
     }
-    return cards;
-}
-
-std::size_t WarmStart::heap_for_desk(const QString &deskPath)
-{
-    constexpr std::size_t window = 1536 * 1024;
-    constexpr std::size_t perCard = 75 * 1024;
-    return window + std::size_t(cards_at_start(deskPath)) * perCard;
+    return window + std::size_t(cards) * perCard;
 }
 
 WarmStart::WarmStart(std::size_t heapBytes)

@@ -25,11 +25,8 @@ public:
 
     // About what the window takes of the heap before its first picture with
     // the desk in the file at `deskPath` (none when empty): 1.5 MB, and 75 KB
-    // for each card in view.
+    // for each card in view, counted at the start of the file.
     static std::size_t heap_for_desk(const QString &deskPath);
-    // The cards at the start of the desk file at `deskPath`, at most as many
-    // as a large window shows (24); 0 without a file.
-    static int cards_at_start(const QString &deskPath);
 
 private:
     // The block after the heap's ready pages; held, it keeps them from
