@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarm_sound.h"
+#include "canberra_player.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -65,6 +68,7 @@ private slots:
     void turnedOffRingsNoMore();
     void silentWhileTheServerPlaysTheSound();
     void withoutDeviceOneWarningThenSilence();
+    void soundLibraryOpenedAtTheFirstSound();
 
 private:
     // Moves the clock on second by second to `until`, ticking while the
@@ -259,6 +263,29 @@ void TestAlarmSound::withoutDeviceOneWarningThenSilence()
     // keep their schedule.
     QCOMPARE(record.plays, every_eight(0, 24) + every_eight(30, 86));
     QVERIFY(!sound->repeat.isActive());
+}
+
+namespace {
+bool canberra_loaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcanberra.so");
+}
+} // namespace
+
+// The program starts without libcanberra; the first sound opens it and finds
+// its calls, and what the sound system answers (here, most likely, that there
+// is no device) is the only reason a sound may fail.
+void TestAlarmSound::soundLibraryOpenedAtTheFirstSound()
+{
+    QVERIFY(!canberra_loaded());
+    CanberraPlayer player;
+    QString error;
+    const bool played = player.play(QStringLiteral("alarm-clock-elapsed"), &error);
+    player.stop();
+    QVERIFY(canberra_loaded());
+    QVERIFY2(played || !error.isEmpty(), "a failed sound says why");
+    QVERIFY2(!error.contains(QLatin1String("canberra"), Qt::CaseInsensitive), qPrintable(error));
 }
 
 QTEST_MAIN(TestAlarmSound)

@@ -7,8 +7,8 @@ struct ca_context;
 
 // Plays sound theme sounds through libcanberra, which finds the sound in the
 // freedesktop sound theme and plays it through PulseAudio (PipeWire's
-// included) or ALSA, whichever answers. Opened at the first sound, so a run
-// that never rings never touches the sound system.
+// included) or ALSA, whichever answers. The library and the sound system are
+// opened at the first sound, so a run that never rings never touches them.
 class CanberraPlayer : public SoundPlayer {
 public:
     CanberraPlayer();
