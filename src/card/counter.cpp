@@ -160,9 +160,21 @@ void Counter::relayout(const QSize &newHint)
 
 // What a label laid out as the counter is (at least `minimum`, centred text)
 // asks for with this text and font, measured on a hidden label of that kind:
-// the counter's own size hint would follow its fixed size.
-QSize Counter::measure() const
+// the counter's own size hint would follow its fixed size. Texts of one shape
+// in one font and margins measure the same on every card: measured once.
+QSize Counter::measure()
 {
+    static QHash<QString, QSize> measured;
+    const QMargins margins = contentsMargins();
+    const QString key = font().key() + QLatin1Char('|') +
+                        QString::number(margins.left()) + QLatin1Char(' ') +
+                        QString::number(margins.top()) + QLatin1Char(' ') +
+                        QString::number(margins.right()) + QLatin1Char(' ') +
+                        QString::number(margins.bottom()) + QLatin1Char('|') +
+                        // The shape where the font is known to allow it, else the text.
+                        (digitsInterchangeable > 0 ? shape_of(text()) : text());
+    if (const auto it = measured.constFind(key); it != measured.cend())
+        return *it;
     static QPointer<QLabel> twin;
     if (!twin) {
         twin = new QLabel;
@@ -175,9 +187,14 @@ QSize Counter::measure() const
         twin->setAlignment(Qt::AlignCenter);
     }
     twin->setFont(font());
-    twin->setContentsMargins(contentsMargins());
+    twin->setContentsMargins(margins);
     twin->setText(text());
-    return twin->sizeHint().expandedTo(twin->minimumSizeHint());
+    const QSize size = twin->sizeHint().expandedTo(twin->minimumSizeHint());
+    // A desk's counters take a handful of shapes; a bound all the same.
+    if (measured.size() >= 256)
+        measured.clear();
+    measured.insert(key, size);
+    return size;
 }
 
 void Counter::set_reading(countdown::Stage newStage, std::int64_t newSeconds)

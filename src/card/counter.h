@@ -60,7 +60,7 @@ private:
     QString shape_of(const QString &text);
     void follow_text_width();
     void relayout(const QSize &newHint);
-    QSize measure() const;
+    QSize measure();
     // "1 hour 2 minutes", "35 seconds", "0 seconds".
     static QString duration_in_words(std::int64_t seconds);
 
