@@ -6,10 +6,13 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QLayout>
 #include <QPalette>
 #include <QPointer>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace {
 
@@ -18,23 +21,56 @@ constexpr QStringView counterSigns = u":+ s-";
 
 // Whether any digit of `font` may stand for any other without changing a
 // counter text's width: all as wide, also next to each other and to the
-// counter's other characters. Worked out once per font for the run.
+// counter's other characters. Worked out once per font for the run, from one
+// line that holds every digit next to every digit and sign, both ways: each
+// glyph's step to the next must be the same for every digit, and for each
+// sign the same before every digit. (Where that does not hold, or the line
+// is not one glyph per character, every text is measured as it is.)
 bool digits_interchangeable(const QFont &font)
 {
     static QHash<QString, bool> known;
     const QString key = font.key();
     if (const auto it = known.constFind(key); it != known.cend())
         return *it;
-    const QFontMetricsF metrics(font);
-    auto width = [&](QChar a, QChar b) { return metrics.horizontalAdvance(QString{a} + b); };
-    bool same = true;
-    const qreal pair = width(QLatin1Char('0'), QLatin1Char('0'));
-    for (char a = '0'; a <= '9' && same; ++a) {
-        for (char b = '0'; b <= '9' && same; ++b)
-            same = width(QLatin1Char(a), QLatin1Char(b)) == pair;
-        for (QChar o : counterSigns)
-            same = same && width(QLatin1Char(a), o) == width(QLatin1Char('0'), o) &&
-                   width(o, QLatin1Char(a)) == width(o, QLatin1Char('0'));
+    QString line;
+    for (char a = '0'; a <= '9'; ++a) {
+        for (char b = '0'; b <= '9'; ++b) {
+            line += QLatin1Char(a);
+            line += QLatin1Char(b);
+        }
+    }
+    for (QChar sign : counterSigns) {
+        for (char a = '0'; a <= '9'; ++a) {
+            line += sign;
+            line += QLatin1Char(a);
+        }
+        line += sign;
+    }
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    QTextLayout layout(line, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    bool same = runs.size() == 1 && runs.first().positions().size() == line.size();
+    if (same) {
+        const QList<QPointF> at = runs.first().positions();
+        const qreal digitStep = at[1].x() - at[0].x();
+        QHash<QChar, qreal> signSteps;
+        for (qsizetype i = 0; same && i + 1 < line.size(); ++i) {
+            const qreal step = at[i + 1].x() - at[i].x();
+            if (line[i].isDigit())
+                same = step == digitStep;
+            else if (line[i + 1].isDigit())
+                same = signSteps.insert(line[i], signSteps.value(line[i], step)).value() == step;
+        }
+        // The last glyph of a text takes its own advance.
+        const QFontMetricsF metrics(font);
+        for (char a = '1'; same && a <= '9'; ++a)
+            same = metrics.horizontalAdvance(QLatin1Char(a)) ==
+                   metrics.horizontalAdvance(QLatin1Char('0'));
     }
     known.insert(key, same);
     return same;
