@@ -176,19 +176,12 @@ void CardStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         s->style()->drawComplexControl(control, option, painter, s);
         return;
     }
-    const struct {
-        QStyle::SubControls::Int subControls;
-        QStyle::SubControls::Int activeSubControls;
-        Qt::Alignment::Int textAlignment;
-        QSize iconSize;
-        bool editable;
-        bool frame;
-        bool noIcon;
-    } fields{box->subControls.toInt(), box->activeSubControls.toInt(), box->textAlignment.toInt(),
-             box->iconSize,           box->editable,
-             box->frame,              box->currentIcon.isNull()};
     QByteArray key = part_key(widget, *option);
-    key.append(reinterpret_cast<const char *>(&fields), sizeof fields);
+    for (const int field : {int(box->subControls.toInt()), int(box->activeSubControls.toInt()),
+                            int(box->textAlignment.toInt()), box->iconSize.width(),
+                            box->iconSize.height(), int(box->editable), int(box->frame),
+                            int(box->currentIcon.isNull())})
+        key.append(reinterpret_cast<const char *>(&field), sizeof field);
     // An editable box's text is its line edit's to draw.
     if (!box->editable)
         key.append(box->currentText.toUtf8());
@@ -206,17 +199,18 @@ QByteArray CardStyle::part_key(const QWidget *widget, const QStyleOption &option
     const Dressed &d = dressed.value(widget);
     const auto *card = static_cast<const TimerWidget *>(d.card);
     const QPalette::ColorGroup group = option.palette.currentColorGroup();
-    struct {
-        int part;
-        bool running;
-        QStyle::State::Int state;
-        Qt::LayoutDirection direction;
-        QRgb colours[QPalette::NColorRoles];
-    } fields{int(d.part), card->running_look(), option.state.toInt(), option.direction, {}};
+    // Field by field: a struct's padding would make equal keys differ.
+    QByteArray key = "card part ";
+    const auto add = [&key](quint32 field) {
+        key.append(reinterpret_cast<const char *>(&field), sizeof field);
+    };
+    add(quint32(d.part));
+    add(card->running_look());
+    add(option.state.toInt());
+    add(quint32(option.direction));
     for (int role = 0; role < QPalette::NColorRoles; ++role)
-        fields.colours[role] = option.palette.color(group, QPalette::ColorRole(role)).rgba();
-    return QByteArray("card part ") +
-           QByteArray(reinterpret_cast<const char *>(&fields), sizeof fields);
+        add(option.palette.color(group, QPalette::ColorRole(role)).rgba());
+    return key;
 }
 
 QRect CardStyle::subElementRect(SubElement element, const QStyleOption *option,
