@@ -189,14 +189,15 @@ QImage draw_copy(QPainter *painter, const QRect &rect, const Ground &ground, con
     return kept ? copy : QImage();
 }
 
-void remember(Cache &c, const QByteArray &fullKey, const QImage &copy)
+QHash<QByteArray, QImage>::iterator remember(Cache &c, const QByteArray &fullKey,
+                                             const QImage &copy)
 {
     if (c.bytes + copy.sizeInBytes() > mostBytes) {
         c.copies.clear();
         c.bytes = 0;
     }
     c.bytes += copy.sizeInBytes();
-    c.copies.insert(fullKey, copy);
+    return c.copies.insert(fullKey, copy);
 }
 
 } // namespace
@@ -219,8 +220,7 @@ void paint(QPainter *painter, const QRect rect, const QByteArray &key, const Dra
     if (it == c.copies.end()) {
         // Kept also when null: that part is drawn where it goes from then on.
         const QImage copy = draw_copy(painter, rect, ground, draw);
-        remember(c, fullKey, copy);
-        it = c.copies.find(fullKey);
+        it = remember(c, fullKey, copy);
         if (!copy.isNull())
             ++c.counts.drawn;
     } else if (!it->isNull()) {

@@ -12,9 +12,10 @@ class QPainter;
 // mode switch) are drawn once over a plain backdrop and copied wherever the
 // same part goes over the same backdrop. A copy is exactly what drawing there
 // would give: it is taken only where the painter maps the part one to one onto
-// whole pixels of a 32-bit image, all of the part lies inside the clip, and
-// every pixel under it is of the one opaque colour the copy was drawn over.
-// Anywhere else the part is drawn where it goes, as without the cache.
+// whole pixels of a 32-bit image, a clip the painter was given holds all of
+// it, and every pixel of it that the system clip leaves to be drawn is of the
+// one opaque colour the copy was drawn over; it goes on clipped as the drawing
+// would. Anywhere else the part is drawn where it goes, as without the cache.
 namespace backdrop_cache {
 
 // Draws into `painter` at `rect`; given another painter and rect, draws the

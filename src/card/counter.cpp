@@ -63,8 +63,12 @@ bool digits_interchangeable(const QFont &font)
             const qreal step = at[i + 1].x() - at[i].x();
             if (line[i].isDigit())
                 same = step == digitStep;
-            else if (line[i + 1].isDigit())
-                same = signSteps.insert(line[i], signSteps.value(line[i], step)).value() == step;
+            else if (line[i + 1].isDigit()) {
+                // The sign's first step before a digit is the one to match.
+                const qreal first = signSteps.value(line[i], step);
+                signSteps.insert(line[i], first);
+                same = step == first;
+            }
         }
         // The last glyph of a text takes its own advance.
         const QFontMetricsF metrics(font);
