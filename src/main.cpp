@@ -14,6 +14,7 @@
 #include "translations.h"
 #include "version.h"
 #include "warm_start.h"
+#include "window_pages.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -292,6 +293,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     open_at_start(window, keeper, request, lockedOut, &warnings);
     run_request_here(window, request);
     show_window(window, notifier, warnings);
+    // The first paint's pages made ready on the second core as it paints.
+    const WindowPages pages(&window);
 
     quit_on_termination_signals();
     const int code = app.exec();
