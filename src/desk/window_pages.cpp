@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 WindowPages::WindowPages(QWidget *window) : window(window)
 {
@@ -98,10 +99,15 @@ void WindowPages::begin()
     from = const_cast<uchar *>(image->constBits());
     length = std::size_t(image->sizeInBytes());
     working = true;
-    worker = std::thread([this] {
-        make_ready(from, length, stop);
+    try {
+        worker = std::thread([this] {
+            make_ready(from, length, stop);
+            working = false;
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the paint faults the pages in itself.
         working = false;
-    });
+    }
 }
 
 void WindowPages::finish()
