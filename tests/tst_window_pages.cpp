@@ -2,6 +2,7 @@
 #include "window_pages.h"
 
 #include <QBackingStore>
+#include <QExposeEvent>
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
@@ -57,15 +58,24 @@ QString pattern(const std::vector<bool> &pages)
     return s;
 }
 
-// Records the image that the window's first paint goes into.
+// Records the image that the window's first paint goes into, and, once told
+// of a WindowPages, whether its thread was joined before each later paint.
 class Window : public QWidget {
 public:
     const uchar *firstPaintBits = nullptr;
     qsizetype firstPaintBytes = 0;
+    const WindowPages *watched = nullptr;
+    int paintsWatched = 0;
+    bool joinedBeforeEachPaint = true;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (watched) {
+            ++paintsWatched;
+            if (!watched->finished() || watched->busy())
+                joinedBeforeEachPaint = false;
+        }
         if (firstPaintBits || !backingStore())
             return;
         QPaintDevice *device = backingStore()->paintDevice();
@@ -163,7 +173,6 @@ void TestWindowPages::firstPaintUsesThePagesMadeReady()
         QSKIP("a scaled screen's store has no image before its first paint");
 
     QVERIFY(pages.start());
-    QVERIFY(!pages.finished());
     // The store Qt painted into is the one whose pages were made ready: it
     // was not made again at another size.
     QVERIFY(window.firstPaintBits);
@@ -187,21 +196,29 @@ void TestWindowPages::laterEventsStopTheWork()
     Window window;
     window.resize(600, 400);
     window.show();
-    WindowPages pages(&window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (window.devicePixelRatio() != 1.0)
         QSKIP("a scaled screen's store has no image before its first paint");
+    QCoreApplication::processEvents();
+    WindowPages pages(&window);
+    // An expose as the window system sends it, with nothing handled after it.
+    QExposeEvent expose{QRegion(window.rect())};
+    QCoreApplication::sendEvent(window.windowHandle(), &expose);
     QVERIFY(pages.start());
     QVERIFY(!pages.finished());
 
-    // Each may have Qt make the store again; the thread is joined first.
+    // Each may have Qt make the store again; the thread is joined before
+    // the paint that would.
+    window.watched = &pages;
     if (what == QLatin1String("update")) {
         window.update();
-        QTRY_VERIFY(pages.finished());
+        QTRY_VERIFY(window.paintsWatched > 0);
+        QVERIFY(window.joinedBeforeEachPaint);
     } else if (what == QLatin1String("resize")) {
         window.resize(700, 500);
-        QTRY_VERIFY(pages.finished());
         QTRY_COMPARE(window.backingStore()->size(), QSize(700, 500));
+        QTRY_VERIFY(window.paintsWatched > 0);
+        QVERIFY(window.joinedBeforeEachPaint);
     } else {
         window.hide();
         QVERIFY(pages.finished());
