@@ -240,8 +240,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     // The heap's first pages and the font configuration, made ready on a
     // second core while Qt connects to the display.
     const QString firstDesk = !request.file.isEmpty() ? request.file
-                              : request.fresh        ? QString()
-                                                     : DeskKeeper::default_path();
+                              : request.fresh         ? QString()
+                                                      : DeskKeeper::default_path();
     WarmStart warm(WarmStart::heap_for_desk(firstDesk));
     QApplication app(argc, argv);
     warm.join();
@@ -252,9 +252,9 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     // Reaching the session bus takes a few round trips with its daemon; the
     // window is made meanwhile. It is thrown away unseen when another desk runs.
     std::thread connecting([] { QDBusConnection::sessionBus(); });
-    MainWindow window;
-    // The first picture waits only for the cards it shows.
-    window.cards_in_view_first();
+    // The first picture waits only for the cards it shows, and not for the
+    // closed drawer's contents.
+    MainWindow window(MainWindow::Start::FirstPictureFirst);
     connecting.join();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (desk_client::running(bus))

@@ -105,8 +105,9 @@ QString resource_path(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
-MainWindow::MainWindow() : QWidget(nullptr)
+MainWindow::MainWindow(Start start) : QWidget(nullptr)
 {
+    inViewFirst = start == Start::FirstPictureFirst;
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(tr("Kelvo Timers"));
     resize(900, 600);
@@ -123,7 +124,7 @@ MainWindow::MainWindow() : QWidget(nullptr)
     // card's widgets included, at some 120 KB and two fifths of the making of
     // a card (see CardStyle): nothing above the cards carries a sheet.
     QHBoxLayout *topRow = make_top_row();
-    make_drawer();
+    make_drawer(start);
     make_card_area();
     lay_out(topRow);
 
@@ -210,9 +211,13 @@ QPushButton:hover {
     return topRow;
 }
 
-void MainWindow::make_drawer()
+void MainWindow::make_drawer(Start start)
 {
-    settingsMenu = new SettingsMenu(this);
+    // The closed drawer is in no picture: at the program's start its contents
+    // wait for the first.
+    settingsMenu =
+        new SettingsMenu(this, start == Start::FirstPictureFirst ? SettingsMenu::Contents::Later
+                                                                 : SettingsMenu::Contents::Now);
 
     drawerHandle = new DrawerHandle(this);
     drawerHandle->setObjectName(QStringLiteral("drawerHandle"));
@@ -286,6 +291,7 @@ void MainWindow::fit_narrowest_width()
     // closed drawer is not in.
     auto *grid = static_cast<QGridLayout *>(layout());
     const QMargins margins = grid->contentsMargins();
+    settingsMenu->make_contents();
     settingsMenu->ensurePolished();
     const int narrowestWindow = (settingsMenu->narrowest_width() * 100 + 97) / 98;
     grid->setColumnMinimumWidth(0, narrowestWindow - margins.left() - margins.right());
@@ -640,8 +646,7 @@ void MainWindow::make_next_cards()
     QElapsedTimer batch;
     batch.start();
     qsizetype made = 0;
-    while (toMakeNext < toMake.size() &&
-           (made == 0 || batch.elapsed() < batchTime.count())) {
+    while (toMakeNext < toMake.size() && (made == 0 || batch.elapsed() < batchTime.count())) {
         const TimerId id = toMake.at(toMakeNext++);
         // Made already when something asked for it, or gone from the desk.
         if (!pending.remove(id))
@@ -781,8 +786,10 @@ void MainWindow::_settings_changed(const DeskSettings &before)
     }
     // The drawer shows the desk's values; its auto delete switch and slider
     // report the value back, which the model already holds.
-    settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
-    settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
+    if (settingsMenu->has_contents()) {
+        settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
+        settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
+    }
     settingsMenu->show_settings(settings);
     lockAction->setChecked(settings.lock_desk);
 }
@@ -1025,8 +1032,11 @@ void MainWindow::make_actions()
         action(tr("Open"), tr("Open timers"), {desk_keys::open()}, [this] { load_timers(); });
     startAllAction = action(tr("Start ALL timers"), tr("Start all timers"), desk_keys::start_all(),
                             [this] { start_all_timers(); });
-    lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
-                        [this] { settingsMenu->lockCheck->toggle(); });
+    lockAction =
+        action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()}, [this] {
+            settingsMenu->make_contents();
+            settingsMenu->lockCheck->toggle();
+        });
     lockAction->setCheckable(true);
     drawerAction = action(tr("Settings"), tr("Settings"), {desk_keys::drawer()}, [this] {
         const bool opening = !settingsMenu->is_open;

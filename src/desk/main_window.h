@@ -47,7 +47,12 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    MainWindow();
+    // FirstPictureFirst: what the window's first picture does not show waits
+    // until that picture is made: the drawer's contents, and the cards out of
+    // view (as cards_in_view_first()). The program's start.
+    enum class Start { Whole, FirstPictureFirst };
+
+    explicit MainWindow(Start start = Start::Whole);
 
     void update_time_engine();
     void update_clock(LocalDateTime now);
@@ -212,7 +217,7 @@ private:
     template <typename Change> void change_settings(Change change);
     // The parts of the window, made in this order by the constructor.
     QHBoxLayout *make_top_row();
-    void make_drawer();
+    void make_drawer(Start start);
     void make_card_area();
     void lay_out(QHBoxLayout *topRow);
     void make_history();
