@@ -13,6 +13,13 @@
 #                                measured in the same runs, in turn with the
 #                                others
 #   KELVO_DESKS="20 1000 2000"   the sizes of the kept desks (default "20 1000")
+#   KELVO_NORESET=1              keeps the X server from resetting between runs
+#
+# Without KELVO_NORESET, the X server resets whenever its last client goes,
+# which is after every run: each run's first drawing then goes into freshly
+# allocated framebuffer memory, some 12 ms of the server's work that the
+# bare window and the program pay alike. A desktop's server never resets
+# between programs; KELVO_NORESET measures against such a server.
 #
 # Every run has its own HOME and XDG folders, so the kept desk is the one the
 # case gives it. Installs what it needs to measure (Xvfb and the X DAMAGE
@@ -124,7 +131,9 @@ KELVO_WAIT=$(realpath "$tools/window-wait")
 export KELVO_BARE KELVO_WAIT
 export KELVO_PROGRAM=$kelvo KELVO_WORK=$work
 
-xvfb-run -a -s "-screen 0 1366x768x24 -nolisten tcp" \
+server="-screen 0 1366x768x24 -nolisten tcp"
+[ -n "${KELVO_NORESET:-}" ] && server+=" -noreset"
+xvfb-run -a -s "$server" \
     dbus-run-session -- "$self" --measure "$runs" 2> >(grep -v 'Failed to set fd limit' >&2)
 
 # Medians of each column, and of each run's ratio to the bare window's run
@@ -138,6 +147,7 @@ for case in "${cases[@]}"; do
         "$(column "$case" 4) $(column "$case" 5)"
 done >"$work/medians"
 
+[ -n "${KELVO_NORESET:-}" ] && echo "On an X server that does not reset between runs (KELVO_NORESET)."
 echo "Start-up, medians of $runs runs each, interleaved (ms from exec; memory in MB;"
 echo "a ratio is the median of each round's ratio to the bare window's run):"
 awk '
