@@ -31,7 +31,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -122,25 +124,61 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
     return nullptr;
 }
 
-// The kept desk's lock. Without it (another desk keeps the desk, or no lock
-// can be made) the kept desk is shown unless a file or --new says otherwise,
-// and *keptPath is cleared so nothing keeps it; *lockedOut says so.
-std::unique_ptr<QLockFile> take_kept_desk(MainWindow &window, const CommandLine::Request &request,
-                                          QString *keptPath, bool *lockedOut, QStringList *warnings)
+// What start-up learns from the session bus and the kept desk's lock, both
+// of which it waits on.
+struct Standing {
+    bool deskRuns = false;
+    DeskService::Claim claim = DeskService::Claim::NoBus;
+    QString busError;
+    // Null when another process keeps the desk, the lock cannot be made or
+    // there is no kept desk; lockWarning then says why (empty for the last).
+    std::unique_ptr<QLockFile> lock;
+    QString lockWarning;
+};
+
+// Whether another desk runs on the session bus; if none, `service` claims the
+// desk's name, and then the kept desk's lock at `keptPath` is taken: only the
+// desk that won the name tries the lock, so of two desks started at once the
+// one that stays keeps the desk.
+Standing find_standing(DeskService &service, const QString &keptPath)
 {
-    *lockedOut = false;
-    if (keptPath->isEmpty())
-        return nullptr;
-    QString said;
-    std::unique_ptr<QLockFile> lock = lock_kept_desk(*keptPath, &said);
-    if (!lock) {
-        *warnings << said;
-        *lockedOut = true;
-        if (request.file.isEmpty() && !request.fresh && QFileInfo::exists(*keptPath))
-            window.load_timers_from(*keptPath);
-        keptPath->clear();
+    Standing standing;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    standing.deskRuns = desk_client::running(bus);
+    if (standing.deskRuns)
+        return standing;
+    standing.claim = service.claim(bus, &standing.busError);
+    if (standing.claim != DeskService::Claim::Taken && !keptPath.isEmpty())
+        standing.lock = lock_kept_desk(keptPath, &standing.lockWarning);
+    return standing;
+}
+
+// Runs `work` on a second core until the thread returned is joined; at once,
+// on the calling thread, where no thread can be made.
+std::thread meanwhile(const std::function<void()> &work)
+{
+    try {
+        return std::thread(work);
+    } catch (const std::system_error &) {
+        work();
+        return {};
     }
-    return lock;
+}
+
+// The kept desk's lock, as `standing` found it. Without it (another desk
+// keeps the desk, or no lock can be made) the kept desk is shown unless a file
+// or --new says otherwise, and *keptPath is cleared so nothing keeps it; true
+// then.
+bool locked_out(MainWindow &window, const CommandLine::Request &request, const Standing &standing,
+                QString *keptPath, QStringList *warnings)
+{
+    if (keptPath->isEmpty() || standing.lock)
+        return false;
+    *warnings << standing.lockWarning;
+    if (request.file.isEmpty() && !request.fresh && QFileInfo::exists(*keptPath))
+        window.load_timers_from(*keptPath);
+    keptPath->clear();
+    return true;
 }
 
 // The desk at start: the FILE given, else the kept desk (unless --new).
@@ -249,38 +287,38 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
 
-    // Reaching the session bus takes a few round trips with its daemon; the
-    // window is made meanwhile. It is thrown away unseen when another desk runs.
-    std::thread connecting([] { QDBusConnection::sessionBus(); });
+    // Whether another desk runs, the desk's name and the kept desk's lock all
+    // wait, on the bus daemon and on the disk: they are found on a second core
+    // while the window is made. The window is thrown away unseen when another
+    // desk runs.
+    DeskService service;
+    const QString keptDesk = DeskKeeper::default_path();
+    Standing standing;
+    std::thread finding = meanwhile([&] { standing = find_standing(service, keptDesk); });
     // The first picture waits only for the cards it shows, and not for the
     // closed drawer's contents.
     MainWindow window(MainWindow::Start::FirstPictureFirst);
-    connecting.join();
+    if (finding.joinable())
+        finding.join();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (desk_client::running(bus))
+    // Another desk runs, or took the name since it was found free.
+    if (standing.deskRuns || standing.claim == DeskService::Claim::Taken)
         return desk_client::hand_over(bus, request, !request.scripted());
+    service.serve(&window);
 
     // ~/.config/kelvo-timers/kelvo-timers.conf
     QSettings places(QStringLiteral("kelvo-timers"), QStringLiteral("kelvo-timers"));
     Places::restore(&window, places);
-    DeskService service(&window);
-    QString busError;
-    const DeskService::Claim claim = service.claim(bus, &busError);
-    // Another desk took the name since the check above.
-    if (claim == DeskService::Claim::Taken)
-        return desk_client::hand_over(bus, request, !request.scripted());
 
     QStringList warnings;
-    QString keptPath = DeskKeeper::default_path();
-    bool lockedOut = false;
-    const std::unique_ptr<QLockFile> lock =
-        take_kept_desk(window, request, &keptPath, &lockedOut, &warnings);
-    if (claim == DeskService::Claim::NoBus && lockedOut)
+    QString keptPath = keptDesk;
+    const bool lockedOut = locked_out(window, request, standing, &keptPath, &warnings);
+    if (standing.claim == DeskService::Claim::NoBus && lockedOut)
         warnings.prepend(QCoreApplication::translate(
                              "main",
                              "There is no session bus (%1), so the desk that runs cannot be "
                              "reached.")
-                             .arg(busError));
+                             .arg(standing.busError));
 
     Notifier notifier;
     AlarmSound sound;

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -326,8 +327,17 @@ void TestSingleDesk::twoStartsAtOnceMakeOneDesk()
     QCOMPARE(ended.exitCode(), 0);
     QVERIFY(bus.interface()->isServiceRegistered(deskName));
     QCOMPARE(bus.interface()->servicePid(deskName).value(), uint(running.processId()));
+    // The desk that stays keeps the desk: it holds the kept desk's lock.
+    QLockFile lock(keptPath() + QStringLiteral(".lock"));
+    qint64 holder = 0;
+    QString host;
+    QString application;
+    QTRY_VERIFY_WITH_TIMEOUT(lock.getLockInfo(&holder, &host, &application), 20000);
+    QCOMPARE(holder, running.processId());
     QTRY_VERIFY_WITH_TIMEOUT(catches(running.processId(), SIGTERM), 20000);
     end(running);
+    const QByteArray err = running.readAllStandardError();
+    QVERIFY2(!err.contains("Another Kelvo Timers"), err.constData());
 }
 
 void TestSingleDesk::withoutBusTheLockKeepsTheSecondCopyFromKeeping()

@@ -29,10 +29,21 @@ void bring_to_front(QWidget *window)
     window->activateWindow();
 }
 
-DeskService::DeskService(MainWindow *window) : QObject(window), window(window)
+DeskService::DeskService(MainWindow *window) : DeskService()
+{
+    setParent(window);
+    serve(window);
+}
+
+DeskService::DeskService()
 {
     register_desk_bus_types();
     new DeskAdaptor(this);
+}
+
+void DeskService::serve(MainWindow *served)
+{
+    window = served;
     for (const Timer &t : window->desk->timers())
         known.insert(t.id);
     // Whoever changes the desk (a click, a file, an undo, a call) is heard here.

@@ -27,7 +27,13 @@ public:
     static constexpr const char *service = "io.github.kelvo.Timers";
     static constexpr const char *path = "/io/github/kelvo/Timers";
 
+    // Serves `window`'s desk, as the window's child.
     explicit DeskService(MainWindow *window);
+    // Serves no desk until serve(): it can be exported and claim the name
+    // while the window is being made. Calls reach it only through the event
+    // loop, which runs once the window is served.
+    DeskService();
+    void serve(MainWindow *window);
 
     enum class Claim { Owned, Taken, NoBus };
     // Exports the desk on `bus` and takes the name. Taken: another desk has
