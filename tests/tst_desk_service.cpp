@@ -13,6 +13,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <thread>
+
 #include "desk/desk_history.h"
 
 using namespace std::chrono;
@@ -61,6 +63,7 @@ private slots:
     void wrongCallsAreRefusedAndChangeNothing();
     void reachingZeroIsAnnounced();
     void aSecondDeskDoesNotTakeTheName();
+    void claimedOnAnotherThreadBeforeItsWindowItServesItOnceMade();
 
 private:
     std::unique_ptr<MainWindow> window;
@@ -401,6 +404,45 @@ void TestDeskService::aSecondDeskDoesNotTakeTheName()
     QString error;
     QCOMPARE(service->claim(none, &error), DeskService::Claim::NoBus);
     QVERIFY(!error.isEmpty());
+}
+
+// The program's start: the name is claimed on a second core while the window
+// is made, and the window served once it is.
+void TestDeskService::claimedOnAnotherThreadBeforeItsWindowItServesItOnceMade()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.unregisterService(QString::fromLatin1(DeskService::service)));
+    bus.unregisterObject(QString::fromLatin1(DeskService::path));
+
+    DeskService early;
+    DeskService::Claim claim = DeskService::Claim::NoBus;
+    QString error;
+    std::thread claiming([&] { claim = early.claim(bus, &error); });
+    claiming.join();
+    QCOMPARE(claim, DeskService::Claim::Owned);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    MainWindow made;
+    Timer before;
+    before.name = QStringLiteral("Before");
+    const TimerId beforeId = made.desk->add_timer(before);
+    early.serve(&made);
+
+    QSignalSpy added(desk.get(), &DeskProxy::TimerAdded);
+    QDBusPendingReply<qulonglong> tea = desk->AddDuration(QStringLiteral("Tea"), 240, true);
+    QVERIFY(finished(tea));
+    QVERIFY2(!tea.isError(), qPrintable(tea.error().message()));
+    QVERIFY(made.desk->timer(tea.value()));
+    QVERIFY(!window->desk->timer(tea.value()));
+    // Only the timer that joined since: the one before was on the desk served.
+    QTRY_COMPARE(added.size(), 1);
+    QCOMPARE(added[0], (QVariantList{tea.value(), QStringLiteral("Tea")}));
+
+    QDBusPendingReply<QList<TimerRow>> list = desk->ListTimers();
+    QVERIFY(finished(list));
+    QCOMPARE(list.value().size(), 2);
+    QCOMPARE(list.value().at(0).id, beforeId);
+    QCOMPARE(list.value().at(1).id, tea.value());
 }
 
 QTEST_MAIN(TestDeskService)
