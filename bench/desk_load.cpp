@@ -10,8 +10,8 @@
 // mixed:    card i counts down i % 40 seconds, so during the run cards pass
 //           through every colour, blink at zero and count overtime.
 
-#include "main_window.h"
-#include "timer_widget.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // Every per-card figure is also given as a multiple of the floor, a bare
 // QLabel text change with its repaint measured in the same run.
 
-#include "main_window.h"
-#include "timer_widget.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // catch, every accepted document must hold only values the desk can take, and
 // must read back the same after being written in the file's text form.
 
-#include "timer_set_file.h"
+#include "core/timer_set_file.h"
 
 #include <cstdint>
 #include <cstdio>

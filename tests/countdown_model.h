@@ -5,7 +5,7 @@
 // since the local epoch), apart from the card's own code. The tests compare the
 // real card against this after every tick they check.
 
-#include "local_clock.h"
+#include "core/local_clock.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // drives, running the events that are due, and reading what the screen shows
 // of a widget.
 
-#include "main_window.h"
+#include "desk/main_window.h"
 
 #include <QCoreApplication>
 #include <QImage>

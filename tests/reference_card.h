@@ -7,7 +7,7 @@
 // replaced whole for each state. Tests compare what the screen shows of a real
 // card with this one. Its object name keeps the real cards' shared look off it.
 
-#include "modeswitchtime.h"
+#include "card/modeswitchtime.h"
 
 #include <QComboBox>
 #include <QFrame>

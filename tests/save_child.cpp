@@ -18,8 +18,8 @@
 // Building ten thousand records takes far longer than writing them, so the
 // document is built once and every writer is a fork that only saves.
 
-#include "timer_set_file.h"
-#include "timer_widget.h"
+#include "core/timer_set_file.h"
+#include "card/timer_widget.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

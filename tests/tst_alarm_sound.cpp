@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "alarm_sound.h"
-#include "canberra_player.h"
+#include "desktop/alarm_sound.h"
+#include "desktop/canberra_player.h"
 
 #include <QFile>
 

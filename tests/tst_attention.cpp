@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "alarm_sound.h"
-#include "attention.h"
-#include "main_window.h"
-#include "notifier.h"
-#include "settings_menu.h"
-#include "timer_widget.h"
+#include "desktop/alarm_sound.h"
+#include "desktop/attention.h"
+#include "desk/main_window.h"
+#include "desktop/notifier.h"
+#include "drawer/settings_menu.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backdrop_cache.h"
+#include "card/backdrop_cache.h"
 
 #include <QFrame>
 #include <QLinearGradient>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "flow_layout.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "modeswitchtime.h"
-#include "timer_widget.h"
+#include "desk/flow_layout.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/modeswitchtime.h"
+#include "card/timer_widget.h"
 
 #include "desk_screen.h"
 

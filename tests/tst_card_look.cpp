@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "local_clock.h"
-#include "modeswitchtime.h"
-#include "timer_widget.h"
+#include "core/local_clock.h"
+#include "card/modeswitchtime.h"
+#include "card/timer_widget.h"
 
 #include "desk_screen.h"
 #include "reference_card.h"

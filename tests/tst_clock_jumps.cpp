@@ -6,11 +6,11 @@
 // a zone or summer-time change, which moves only the wall clock, is tst_dst's.
 
 #include "countdown_model.h"
-#include "flow_layout.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "modeswitchtime.h"
-#include "timer_widget.h"
+#include "desk/flow_layout.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/modeswitchtime.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window.h"
-#include "settings_menu.h"
+#include "desk/main_window.h"
+#include "drawer/settings_menu.h"
 
 #include <QAction>
 #include <QLabel>

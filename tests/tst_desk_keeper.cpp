@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_keeper.h"
-#include "keep_warning_bar.h"
-#include "main_window.h"
-#include "timer_set_file.h"
-#include "settings_menu.h"
-#include "timer_widget.h"
+#include "desktop/desk_keeper.h"
+#include "desk/keep_warning_bar.h"
+#include "desk/main_window.h"
+#include "core/timer_set_file.h"
+#include "drawer/settings_menu.h"
+#include "card/timer_widget.h"
 #include "support/test_files.h"
 
 #include <QComboBox>

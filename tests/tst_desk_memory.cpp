@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window.h"
-#include "timer_widget.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QTimer>
 #include <QtTest>

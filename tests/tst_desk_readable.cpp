@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contrast.h"
-#include "flow_layout.h"
-#include "main_window.h"
-#include "settings_menu.h"
-#include "timer_widget.h"
+#include "desk/flow_layout.h"
+#include "desk/main_window.h"
+#include "drawer/settings_menu.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QLabel>

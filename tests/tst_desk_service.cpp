@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_proxy.h"
-#include "desk_service.h"
-#include "local_clock.h"
-#include "main_window.h"
+#include "desktop/desk_service.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
 #include "support/test_files.h"
 
 #include <QDBusConnection>

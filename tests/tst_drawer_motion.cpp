@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings_menu.h"
+#include "drawer/settings_menu.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>

@@ -6,9 +6,9 @@
 // wall clock shows meanwhile.
 
 #include "countdown_model.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "timer_widget.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -3,11 +3,11 @@
 // full disk, a file size limit, files that are not regular files, files far
 // larger than any desk, and the clock at the ends of the calendar.
 
-#include "flow_layout.h"
-#include "main_window.h"
-#include "timer_set_file.h"
-#include "settings_menu.h"
-#include "timer_widget.h"
+#include "desk/flow_layout.h"
+#include "desk/main_window.h"
+#include "core/timer_set_file.h"
+#include "drawer/settings_menu.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_keeper.h"
-#include "desk_model.h"
-#include "keep_warning_bar.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "settings_menu.h"
-#include "timer_widget.h"
-#include "translations.h"
-#include "undo_bar.h"
+#include "desktop/desk_keeper.h"
+#include "core/desk_model.h"
+#include "desk/keep_warning_bar.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "drawer/settings_menu.h"
+#include "card/timer_widget.h"
+#include "desktop/translations.h"
+#include "desk/undo_bar.h"
 #include "support/desk_in_every_state.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window.h"
-#include "timer_set_file.h"
-#include "timer_widget.h"
+#include "desk/main_window.h"
+#include "core/timer_set_file.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>

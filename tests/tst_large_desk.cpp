@@ -2,10 +2,10 @@
 // A desk too large to make all its cards at once: the cards in view come with
 // the open, the rest a batch at a time while the window goes on, and every
 // timer behaves as if its card had been there all along.
-#include "desk_history.h"
-#include "flow_layout.h"
-#include "main_window.h"
-#include "timer_widget.h"
+#include "desk/desk_history.h"
+#include "desk/flow_layout.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

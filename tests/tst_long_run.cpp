@@ -6,9 +6,9 @@
 // KELVO_LONG_RUN_TICKS shortens the run (a day is 345600 ticks of 250 ms).
 
 #include "countdown_model.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "timer_widget.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QComboBox>
 #include <QLabel>

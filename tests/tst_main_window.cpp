@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "flow_layout.h"
-#include "main_window.h"
-#include "settings_menu.h"
+#include "desk/flow_layout.h"
+#include "desk/main_window.h"
+#include "drawer/settings_menu.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

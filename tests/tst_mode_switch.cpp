@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modeswitchtime.h"
+#include "card/modeswitchtime.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window.h"
-#include "places.h"
+#include "desk/main_window.h"
+#include "desktop/places.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contrast.h"
-#include "settings_menu.h"
+#include "drawer/settings_menu.h"
 
 #include <QAccessible>
 #include <QApplication>

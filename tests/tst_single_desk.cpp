@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_proxy.h"
-#include "desk_service.h"
+#include "desktop/desk_service.h"
 #include "support/processes.h"
 #include "support/test_files.h"
-#include "timer_set_file.h"
+#include "core/timer_set_file.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

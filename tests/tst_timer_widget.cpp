@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "local_clock.h"
-#include "main_window.h"
-#include "modeswitchtime.h"
-#include "timer_widget.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/modeswitchtime.h"
+#include "card/timer_widget.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_model.h"
-#include "warm_start.h"
+#include "core/desk_model.h"
+#include "desktop/warm_start.h"
 
 #include <QFile>
 #include <QTemporaryDir>

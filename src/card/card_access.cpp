@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "card_access.h"
+#include "card/card_access.h"
 
-#include "timer_widget.h"
+#include "card/timer_widget.h"
 
 CardAccess::CardAccess(TimerWidget *card) : QAccessibleWidget(card, QAccessible::Border) {}
 

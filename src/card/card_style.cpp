@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "card_style.h"
+#include "card/card_style.h"
 
-#include "backdrop_cache.h"
-#include "desk_look.h"
-#include "timer_widget.h"
+#include "card/backdrop_cache.h"
+#include "look/desk_look.h"
+#include "card/timer_widget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "counter.h"
+#include "card/counter.h"
 
-#include "counter_access.h"
+#include "card/counter_access.h"
 
 #include <QAccessible>
 #include <QEvent>

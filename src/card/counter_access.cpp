@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "counter_access.h"
+#include "card/counter_access.h"
 
-#include "counter.h"
+#include "card/counter.h"
 
 CounterAccess::CounterAccess(Counter *counter) : QAccessibleWidget(counter, QAccessible::StaticText)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mode_switch_access.h"
+#include "card/mode_switch_access.h"
 
-#include "modeswitchtime.h"
+#include "card/modeswitchtime.h"
 
 ModeSwitchAccess::ModeSwitchAccess(ModeSwitchTime *modeSwitch)
     : QAccessibleWidget(modeSwitch, QAccessible::CheckBox)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modeswitchtime.h"
+#include "card/modeswitchtime.h"
 
-#include "backdrop_cache.h"
-#include "mode_switch_access.h"
+#include "card/backdrop_cache.h"
+#include "card/mode_switch_access.h"
 
 #include <QAccessible>
 #include <QColor>

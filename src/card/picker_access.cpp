@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "picker_access.h"
+#include "card/picker_access.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "picker_wheel.h"
+#include "card/picker_wheel.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

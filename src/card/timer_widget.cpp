@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "timer_widget.h"
+#include "card/timer_widget.h"
 
-#include "backdrop_cache.h"
-#include "card_access.h"
-#include "card_style.h"
-#include "counter.h"
-#include "modeswitchtime.h"
-#include "picker_access.h"
+#include "card/backdrop_cache.h"
+#include "card/card_access.h"
+#include "card/card_style.h"
+#include "card/counter.h"
+#include "card/modeswitchtime.h"
+#include "card/picker_access.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "core/countdown.h"
-#include "counter.h"
-#include "desk_model.h"
-#include "local_clock.h"
-#include "timer_set_file.h"
+#include "card/counter.h"
+#include "core/desk_model.h"
+#include "core/local_clock.h"
+#include "core/timer_set_file.h"
 
 #include <QFrame>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "command_line.h"
+#include "core/command_line.h"
 
-#include "desk_requests.h"
-#include "timer_set_file.h"
+#include "core/desk_requests.h"
+#include "core/timer_set_file.h"
 
 #include <QCoreApplication>
 

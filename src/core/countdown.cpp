@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "countdown.h"
+#include "core/countdown.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "local_clock.h"
+#include "core/local_clock.h"
 
 #include <QString>
 

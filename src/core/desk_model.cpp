@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_model.h"
+#include "core/desk_model.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "countdown.h"
-#include "desk_settings.h"
-#include "local_clock.h"
-#include "timer_set_file.h"
+#include "core/countdown.h"
+#include "core/desk_settings.h"
+#include "core/local_clock.h"
+#include "core/timer_set_file.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

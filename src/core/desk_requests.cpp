@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_requests.h"
+#include "core/desk_requests.h"
 
-#include "countdown.h"
-#include "timer_set_file.h"
+#include "core/countdown.h"
+#include "core/timer_set_file.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

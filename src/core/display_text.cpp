@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display_text.h"
+#include "core/display_text.h"
 
 #include <QTextBoundaryFinder>
 

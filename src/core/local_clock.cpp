@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "local_clock.h"
+#include "core/local_clock.h"
 
 #include <cmath>
 #include <cstdlib>

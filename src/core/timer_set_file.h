@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "desk_settings.h"
-#include "local_clock.h"
+#include "core/desk_settings.h"
+#include "core/local_clock.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "after_first_picture.h"
+#include "desk/after_first_picture.h"
 
 #include <QEvent>
 #include <QTimer>

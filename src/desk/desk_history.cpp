@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_history.h"
+#include "desk/desk_history.h"
 
 #include <QCoreApplication>
 #include <QUndoCommand>

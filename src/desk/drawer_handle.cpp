@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drawer_handle.h"
+#include "desk/drawer_handle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

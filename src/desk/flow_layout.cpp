@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "flow_layout.h"
+#include "desk/flow_layout.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keep_warning_bar.h"
+#include "desk/keep_warning_bar.h"
 
-#include "desk_look.h"
+#include "look/desk_look.h"
 
 #include <QAccessible>
 #include <QEvent>

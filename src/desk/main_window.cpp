@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window.h"
+#include "desk/main_window.h"
 
-#include "after_first_picture.h"
+#include "desk/after_first_picture.h"
 #include "desk/desk_history.h"
-#include "desk_keys.h"
-#include "desk_look.h"
-#include "flow_layout.h"
-#include "modeswitchtime.h"
-#include "picker_wheel.h"
-#include "settings_menu.h"
-#include "timer_set_file.h"
-#include "timer_widget.h"
-#include "undo_bar.h"
+#include "look/desk_keys.h"
+#include "look/desk_look.h"
+#include "desk/flow_layout.h"
+#include "card/modeswitchtime.h"
+#include "card/picker_wheel.h"
+#include "drawer/settings_menu.h"
+#include "core/timer_set_file.h"
+#include "card/timer_widget.h"
+#include "desk/undo_bar.h"
 
 #include <QAbstractButton>
 #include <QAction>

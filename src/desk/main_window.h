@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "desk_model.h"
-#include "desk_settings.h"
-#include "drawer_handle.h"
-#include "local_clock.h"
-#include "timer_set_file.h"
+#include "core/desk_model.h"
+#include "core/desk_settings.h"
+#include "desk/drawer_handle.h"
+#include "core/local_clock.h"
+#include "core/timer_set_file.h"
 
 #include <QByteArray>
 #include <QHash>

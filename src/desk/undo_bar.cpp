@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "undo_bar.h"
+#include "desk/undo_bar.h"
 
-#include "desk_look.h"
-#include "desk_keys.h"
+#include "look/desk_look.h"
+#include "look/desk_keys.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_pages.h"
+#include "desk/window_pages.h"
 
 #include <QBackingStore>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sound_player.h"
+#include "desktop/sound_player.h"
 
 #include <QMetaObject>
 #include <QObject>

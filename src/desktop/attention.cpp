@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "attention.h"
+#include "desktop/attention.h"
 
-#include "alarm_sound.h"
+#include "desktop/alarm_sound.h"
 #include "core/display_text.h"
-#include "main_window.h"
-#include "notifier.h"
-#include "timer_widget.h"
+#include "desk/main_window.h"
+#include "desktop/notifier.h"
+#include "card/timer_widget.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canberra_player.h"
+#include "desktop/canberra_player.h"
 
-#include "app_id.h"
+#include "desktop/app_id.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "desk_requests.h"
+#include "core/desk_requests.h"
 
 #include <QDBusArgument>
 #include <QList>

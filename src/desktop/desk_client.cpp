@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_client.h"
+#include "desktop/desk_client.h"
 
 #include "desk_proxy.h"
-#include "desk_service.h"
+#include "desktop/desk_service.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

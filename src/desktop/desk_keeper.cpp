@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_keeper.h"
+#include "desktop/desk_keeper.h"
 
-#include "data_paths.h"
-#include "keep_warning_bar.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "timer_set_file.h"
-#include "timer_widget.h"
+#include "core/data_paths.h"
+#include "desk/keep_warning_bar.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "core/timer_set_file.h"
+#include "card/timer_widget.h"
 
 #include <QCoreApplication>
 #include <QDir>

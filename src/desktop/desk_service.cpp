@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_service.h"
+#include "desktop/desk_service.h"
 
 #include "desk_adaptor.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "timer_widget.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "desk_bus_types.h"
-#include "desk_model.h"
+#include "desktop/desk_bus_types.h"
+#include "core/desk_model.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

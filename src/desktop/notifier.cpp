@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "notifier.h"
+#include "desktop/notifier.h"
 
-#include "app_id.h"
+#include "desktop/app_id.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "places.h"
+#include "desktop/places.h"
 
-#include "main_window.h"
+#include "desk/main_window.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translations.h"
+#include "desktop/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "warm_start.h"
+#include "desktop/warm_start.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setting_row.h"
+#include "drawer/setting_row.h"
 
-#include "switch.h"
+#include "drawer/switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings_menu.h"
+#include "drawer/settings_menu.h"
 
-#include "desk_keys.h"
-#include "desk_settings.h"
+#include "look/desk_keys.h"
+#include "core/desk_settings.h"
 #include "version.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "desk_settings.h"
-#include "setting_row.h"
-#include "switch.h"
+#include "core/desk_settings.h"
+#include "drawer/setting_row.h"
+#include "drawer/switch.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "switch.h"
+#include "drawer/switch.h"
 
 #include <QMouseEvent>
 #include <QPainter>

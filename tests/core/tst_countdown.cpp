@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/countdown.h"
-#include "local_clock.h"
+#include "core/local_clock.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk_model.h"
-#include "local_clock.h"
-#include "timer_set_file.h"
+#include "core/desk_model.h"
+#include "core/local_clock.h"
+#include "core/timer_set_file.h"
 
 #include <QSignalSpy>
 #include <QTest>

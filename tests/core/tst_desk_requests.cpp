@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "command_line.h"
-#include "desk_model.h"
-#include "desk_requests.h"
-#include "local_clock.h"
+#include "core/command_line.h"
+#include "core/desk_model.h"
+#include "core/desk_requests.h"
+#include "core/local_clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

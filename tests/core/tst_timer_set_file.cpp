@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "timer_set_file.h"
+#include "core/timer_set_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // The desk the language tests read: shown at 900 x 600 on a clock the test
 // sets, with one card in each state.
 
-#include "desk_model.h"
-#include "local_clock.h"
-#include "main_window.h"
-#include "timer_widget.h"
+#include "core/desk_model.h"
+#include "core/local_clock.h"
+#include "desk/main_window.h"
+#include "card/timer_widget.h"
 
 #include <QTest>
 #include <QTimer>
