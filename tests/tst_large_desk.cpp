@@ -60,7 +60,7 @@ private slots:
 
     void cardsInViewFirstTheRestInBatches_data();
     void cardsInViewFirstTheRestInBatches();
-    void aCardAskedForIsMadeAtOnce();
+    void aCardBroughtForwardIsMadeAtOnce();
     void timerRunningOutWithoutACardIsAnnounced();
     void autoDeleteReachesTimersWithoutCards_data();
     void autoDeleteReachesTimersWithoutCards();
@@ -192,7 +192,7 @@ void TestLargeDesk::cardsInViewFirstTheRestInBatches()
 
 // Whatever asks for a card by its timer (a notification's "Show", the undo
 // of a deletion, a test) gets it at once, in its place on the desk.
-void TestLargeDesk::aCardAskedForIsMadeAtOnce()
+void TestLargeDesk::aCardBroughtForwardIsMadeAtOnce()
 {
     const QString path = big_file(bigDesk, false);
     const auto w = desk(true);
@@ -204,6 +204,8 @@ void TestLargeDesk::aCardAskedForIsMadeAtOnce()
     const TimerId last = w->desk->screen_order().constLast();
     const TimerId middle = w->desk->screen_order().at(bigDesk / 2);
     for (TimerId id : {last, middle}) {
+        QVERIFY(!w->card_of(id)); // asking does not make it
+        w->bring_card_forward(id);
         TimerWidget *card = w->card_of(id);
         QVERIFY(card);
         QCOMPARE(card->timer_id(), id);
@@ -223,7 +225,7 @@ void TestLargeDesk::aCardAskedForIsMadeAtOnce()
 }
 
 // A timer far down a large desk that runs out before its turn to get a card
-// gets one in time to say so, once.
+// is announced all the same, once: the desk rings, not the card.
 void TestLargeDesk::timerRunningOutWithoutACardIsAnnounced()
 {
     DeskModel model;
@@ -248,11 +250,8 @@ void TestLargeDesk::timerRunningOutWithoutACardIsAnnounced()
 
     const auto w = desk(true);
     QVERIFY(w);
-    int timesUp = 0;
-    connect(w.get(), &MainWindow::card_attached, this, [&timesUp](TimerWidget *card) {
-        connect(card, &TimerWidget::time_up, card, [&timesUp] { ++timesUp; });
-    });
-    // No batch runs in between: only the tick makes the card.
+    QSignalSpy timesUp(w->desk, &DeskModel::time_up);
+    // No batch runs in between: nothing makes the card.
     QVERIFY(w->load_timers_from(path));
     w->update_time_engine();
     const auto made = [&w, soon] {
@@ -265,20 +264,14 @@ void TestLargeDesk::timerRunningOutWithoutACardIsAnnounced()
     QVERIFY(!made());
     const qsizetype missing = w->cards_to_make();
 
-    fakeNow += milliseconds{1000};
-    w->update_time_engine();
-    QVERIFY(!made());
-    QCOMPARE(w->cards_to_make(), missing);
-    fakeNow += milliseconds{3000};
-    w->update_time_engine();
-    QVERIFY(made());
-    QCOMPARE(w->cards_to_make(), missing - 1);
-    QCOMPARE(timesUp, 0);
-    for (int tick = 0; tick < 12; ++tick) {
+    for (int tick = 0; tick < 24; ++tick) {
         fakeNow += milliseconds{250};
         w->update_time_engine();
     }
-    QCOMPARE(timesUp, 1);
+    QCOMPARE(timesUp.count(), 1);
+    QCOMPARE(timesUp.at(0).at(0).value<TimerId>(), soon);
+    QVERIFY(!made());
+    QCOMPARE(w->cards_to_make(), missing);
 }
 
 void TestLargeDesk::autoDeleteReachesTimersWithoutCards_data()

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -184,8 +185,18 @@ public:
     // when a target cannot be written.
     std::optional<QByteArray> write(QString *error = nullptr) const;
 
-    // Takes a recorded change back (undo) or makes it again (redo).
+    // Takes a recorded change back (undo) or makes it again (redo). It
+    // announces what it changed: the timers changed, added or removed one by
+    // one, or replaced() when it adds or removes several.
     void apply(const DeskChange &change, bool forward);
+
+    // What the time brings at `now` (`now_instant` the same moment in real
+    // time): the timers that reach zero are announced by time_up(), once per
+    // countdown, also when a late tick finds one past its zero; those that
+    // auto delete takes leave the desk as one change. A countdown that was
+    // past zero when it came to the desk (a file opened late, a change taken
+    // back) is not announced again.
+    void tick(LocalDateTime now, Instant now_instant);
 
 signals:
     void timer_added(TimerId id);
@@ -197,6 +208,8 @@ signals:
     // Many timers changed at once (a file opened, a change taken back): the
     // views take the whole desk again.
     void replaced();
+    // The countdown of timer `id` reached zero (see tick()).
+    void time_up(TimerId id);
     // A change was made through an operation (not through apply()).
     void recorded(const DeskChange &change);
     // Once per change the user can see, whoever made it.
@@ -205,7 +218,13 @@ signals:
 private:
     TimerId new_id();
     void record(DeskChange change);
-    void replace_timer(qsizetype index, const Timer &after, DeskChange &change);
+    // `when` is the moment of the change, where the operation was given one.
+    void replace_timer(qsizetype index, const Timer &after, DeskChange &change,
+                       const local_clock::Reading *when = nullptr);
+    // Notes whether `t` counts toward a zero still to come at `when` (the
+    // clock's present reading without it), so that tick() announces it. A
+    // `fresh` countdown is one made now, not one brought back.
+    void watch_countdown(const Timer &t, const local_clock::Reading *when, bool fresh);
     QList<TimerId> sorted_screen_order() const;
 
     QList<Timer> list;
@@ -213,4 +232,7 @@ private:
     DeskSettings deskSettings;
     QString projectName = QCoreApplication::translate("DeskModel", "PROJECT NAME");
     TimerId lastId = 0;
+    // The timers whose countdown was short of zero when last looked at: the
+    // next tick that finds one at or past zero announces it.
+    QSet<TimerId> counting;
 };

@@ -106,10 +106,12 @@ public:
     // false when there is none to take back.
     bool undo_remove();
 
-    // The card of a timer, made now if the desk has not made it yet (a large
-    // desk makes its cards a batch at a time); null when the timer is not on
-    // the desk.
-    TimerWidget *card_of(TimerId id);
+    // The card of a timer; null while a large desk has not made it yet (it
+    // makes its cards a batch at a time) or when the timer is not on the desk.
+    TimerWidget *card_of(TimerId id) const;
+    // Shows the window in front, with the card of timer `id` in view and in
+    // focus, made now if it was not made yet.
+    void bring_card_forward(TimerId id);
     // How many of the desk's timers have no card yet.
     qsizetype cards_to_make() const { return pending.size(); }
     // From now until the window's first picture, a desk of any size makes
@@ -201,8 +203,6 @@ private:
     void make_cards(const QList<TimerId> &fresh);
     qsizetype cards_in_view(QSize card) const;
     void make_next_cards();
-    // Cards for timers that run out soon, so that each sees its zero second.
-    void make_cards_due(LocalDateTime now);
     // After cards were made: the collection and the layout in order, the
     // progress shown, the end announced.
     void cards_were_made();
@@ -232,13 +232,6 @@ private:
 
     QHash<TimerId, TimerWidget *> cards;
     QString currentFile;
-    // Counts ticks; while a tick updates the cards, the removals it causes
-    // (auto delete) are one change of group tickGroup.
-    std::uint64_t ticks = 0;
-    std::uint64_t tickGroup = 0;
-
-    // Counts removals, so the tick re-checks membership only when one happened.
-    std::uint64_t removals = 0;
     // Counts cards joining the desk; the desk is laid out after the last of a
     // run of them.
     std::uint64_t joins = 0;
