@@ -266,9 +266,9 @@ void TestStartup::fileThatIsNotARegularFileIsRefusedAndTheDeskRuns()
     start(program, {file});
     end_with(program, SIGTERM);
     const QString err = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("%1 was not opened: %2")
-                              .arg(QDir::toNativeSeparators(file), reason)),
-             qPrintable(err));
+    const QString refusal =
+        QStringLiteral("%1 was not opened: %2").arg(QDir::toNativeSeparators(file), reason);
+    QVERIFY2(err.contains(refusal), qPrintable(err));
     QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
 }
 

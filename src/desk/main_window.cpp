@@ -1026,9 +1026,8 @@ void MainWindow::make_actions()
         action(tr("Open"), tr("Open timers"), {desk_keys::open()}, [this] { load_timers(); });
     startAllAction = action(tr("Start ALL timers"), tr("Start all timers"), desk_keys::start_all(),
                             [this] { start_all_timers(); });
-    lockAction =
-        action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
-               [this] { settingsMenu->lockCheck->toggle(); });
+    lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
+                        [this] { settingsMenu->lockCheck->toggle(); });
     lockAction->setCheckable(true);
     drawerAction = action(tr("Settings"), tr("Settings"), {desk_keys::drawer()}, [this] {
         const bool opening = !settingsMenu->is_open;
