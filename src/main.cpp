@@ -94,15 +94,21 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
 {
     const QString folder = QFileInfo(keptPath).absolutePath();
     QDir().mkpath(folder);
-    auto lock = std::make_unique<QLockFile>(keptPath + QStringLiteral(".lock"));
+    const QString lockPath = keptPath + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // A desk runs for days: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    // QLockFile reads a lock it finds with a blocking open, which a FIFO in
+    // its place would hold forever: what is not a file is no lock.
+    const QFileInfo found(lockPath);
+    const bool aFile = !found.exists() || found.isFile();
+    if (aFile && lock->tryLock(0))
         return lock;
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
+    if (aFile && lock->error() == QLockFile::LockFailedError &&
+        lock->getLockInfo(&pid, &host, &application))
         *warning =
             QCoreApplication::translate(
                 "main", "Another Kelvo Timers (process %1) keeps the desk in %2. This one shows "
@@ -112,7 +118,7 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
     else
         *warning = QCoreApplication::translate(
                        "main", "The lock %1 could not be made. The desk is not kept this time.")
-                       .arg(QDir::toNativeSeparators(keptPath + QStringLiteral(".lock")));
+                       .arg(QDir::toNativeSeparators(lockPath));
     return nullptr;
 }
 

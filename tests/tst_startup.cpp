@@ -47,6 +47,7 @@ private slots:
     void refusedFileIsReportedAndTheKeptDeskStays();
     void fileThatIsNotARegularFileIsRefusedAndTheDeskRuns_data();
     void fileThatIsNotARegularFileIsRefusedAndTheDeskRuns();
+    void fifoInPlaceOfTheLockIsNoLock();
     void bigDeskIsKeptWholeWhenTheSessionEnds_data();
     void bigDeskIsKeptWholeWhenTheSessionEnds();
     void unreadableKeptDeskIsSetAsideAtStart();
@@ -269,6 +270,24 @@ void TestStartup::fileThatIsNotARegularFileIsRefusedAndTheDeskRuns()
     const QString refusal =
         QStringLiteral("%1 was not opened: %2").arg(QDir::toNativeSeparators(file), reason);
     QVERIFY2(err.contains(refusal), qPrintable(err));
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+// A FIFO where the kept desk's lock goes: the desk comes up without the
+// lock, says so, and leaves the kept desk alone.
+void TestStartup::fifoInPlaceOfTheLockIsNoLock()
+{
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    const QString lock = keptPath() + QStringLiteral(".lock");
+    QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+
+    QProcess program;
+    start(program, {});
+    end_with(program, SIGTERM);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("The lock %1 could not be made")
+                              .arg(QDir::toNativeSeparators(lock))),
+             qPrintable(err));
     QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
 }
 
