@@ -285,9 +285,9 @@ void TestStartup::fifoInPlaceOfTheLockIsNoLock()
     start(program, {});
     end_with(program, SIGTERM);
     const QString err = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("The lock %1 could not be made")
-                              .arg(QDir::toNativeSeparators(lock))),
-             qPrintable(err));
+    const QString said =
+        QStringLiteral("The lock %1 could not be made").arg(QDir::toNativeSeparators(lock));
+    QVERIFY2(err.contains(said), qPrintable(err));
     QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
 }
 
