@@ -203,7 +203,7 @@ private:
     void cards_were_made();
     void place_progress();
     // What waits for the window's first picture: its narrowest width (which
-    // measures the drawer), and the cards of a large desk.
+    // measures the drawer), and the cards out of view.
     void after_first_picture();
     void fit_narrowest_width();
     // The cards in the layout in the model's screen order.
