@@ -363,10 +363,10 @@ void TestLargeDesk::desksChangingBeforeTheCardsAreMade()
 
 void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
 {
-    QTest::addColumn<bool>("inViewFirst");
+    QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<QSize>("window");
-    QTest::newRow("a window as tests and scripts make it: all at once")
+    QTest::newRow("a window never shown: the rest without a picture")
         << false << false << QSize(900, 600);
     QTest::newRow("the program's start") << true << false << QSize(900, 600);
     QTest::newRow("the program's start, sorted urgent first") << true << true << QSize(900, 600);
@@ -374,12 +374,12 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
     QTest::newRow("the program's start, wide and low") << true << false << QSize(1300, 420);
 }
 
-// A desk of a few dozen timers opened as the program starts: the cards the
-// first picture shows are made before it, the others come right after it,
-// with no progress bar for so short a wait.
+// A desk of a few dozen timers opened before the window's first picture, as
+// at the program's start: the cards that picture shows are made before it,
+// the others come right after it, with no progress bar for so short a wait.
 void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
 {
-    QFETCH(bool, inViewFirst);
+    QFETCH(bool, shown);
     QFETCH(bool, sorted);
     QFETCH(QSize, window);
     constexpr int timers = 40;
@@ -388,21 +388,21 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
     const auto w = desk(false);
     QVERIFY(w);
     w->resize(window);
-    if (inViewFirst)
-        w->cards_in_view_first();
     QString error;
     QVERIFY2(w->load_timers_from(path, &error), qPrintable(error));
     QCOMPARE(w->desk->size(), timers);
 
     const qsizetype first = w->timers.size();
-    if (!inViewFirst) {
-        QCOMPARE(first, timers);
-        QCOMPARE(w->cards_to_make(), 0);
-        return;
-    }
     QVERIFY2(first > 0 && first < timers, qPrintable(QString::number(first)));
     QCOMPARE(laid_out(*w), w->desk->screen_order().mid(0, first));
     QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
+    if (!shown) {
+        // No picture to wait for: the rest come from the event loop.
+        QTRY_COMPARE(w->cards_to_make(), 0);
+        QCOMPARE(laid_out(*w), w->desk->screen_order());
+        QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
+        return;
+    }
 
     // Shown, the window paints those cards first and makes the rest after.
     w->show();

@@ -101,9 +101,8 @@ QString resource_path(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
-MainWindow::MainWindow(Start start) : QWidget(nullptr)
+MainWindow::MainWindow() : QWidget(nullptr)
 {
-    inViewFirst = start == Start::FirstPictureFirst;
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(tr("Kelvo Timers"));
     resize(900, 600);
@@ -120,7 +119,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr)
     // card's widgets included, at some 120 KB and two fifths of the making of
     // a card (see CardStyle): nothing above the cards carries a sheet.
     QHBoxLayout *topRow = make_top_row();
-    make_drawer(start);
+    make_drawer();
     make_card_area();
     lay_out(topRow);
 
@@ -135,6 +134,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr)
     cardMaker = new QTimer(this);
     cardMaker->setObjectName(QStringLiteral("cardMaker"));
     connect(cardMaker, &QTimer::timeout, this, &MainWindow::make_next_cards);
+    connect(this, &MainWindow::first_picture_shown, this, &MainWindow::after_first_picture);
 
     make_history();
     follow_desk();
@@ -207,13 +207,9 @@ QPushButton:hover {
     return topRow;
 }
 
-void MainWindow::make_drawer(Start start)
+void MainWindow::make_drawer()
 {
-    // The closed drawer is in no picture: at the program's start its contents
-    // wait for the first.
-    settingsMenu =
-        new SettingsMenu(this, start == Start::FirstPictureFirst ? SettingsMenu::Contents::Later
-                                                                 : SettingsMenu::Contents::Now);
+    settingsMenu = new SettingsMenu(this);
 
     drawerHandle = new DrawerHandle(this);
     drawerHandle->setObjectName(QStringLiteral("drawerHandle"));
@@ -287,7 +283,6 @@ void MainWindow::fit_narrowest_width()
     // closed drawer is not in.
     auto *grid = static_cast<QGridLayout *>(layout());
     const QMargins margins = grid->contentsMargins();
-    settingsMenu->make_contents();
     settingsMenu->ensurePolished();
     const int narrowestWindow = (settingsMenu->narrowest_width() * 100 + 97) / 98;
     grid->setColumnMinimumWidth(0, narrowestWindow - margins.left() - margins.right());
@@ -299,9 +294,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (std::exchange(shownOnce, true))
         return;
     if (QWindow *handle = windowHandle())
-        new AfterFirstPicture(handle, [this] { after_first_picture(); });
+        new AfterFirstPicture(handle, [this] { emit first_picture_shown(); });
     else
-        QMetaObject::invokeMethod(this, &MainWindow::after_first_picture, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::first_picture_shown, Qt::QueuedConnection);
 }
 
 void MainWindow::after_first_picture()
@@ -597,7 +592,8 @@ void MainWindow::make_cards(const QList<TimerId> &fresh)
 {
     qsizetype atOnce = fresh.size();
     qsizetype i = 0;
-    if (fresh.size() > cardsAtOnce || (inViewFirst && !firstPictureMade && fresh.size() > 1)) {
+    // Until the window's first picture, only the cards that picture shows.
+    if (fresh.size() > cardsAtOnce || (!firstPictureMade && fresh.size() > 1)) {
         attach_card(new TimerWidget(desk, fresh.constFirst()));
         i = 1;
         atOnce =
@@ -768,10 +764,8 @@ void MainWindow::_settings_changed(const DeskSettings &before)
     }
     // The drawer shows the desk's values; its auto delete switch and slider
     // report the value back, which the model already holds.
-    if (settingsMenu->has_contents()) {
-        settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
-        settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
-    }
+    settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
+    settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
     settingsMenu->show_settings(settings);
     lockAction->setChecked(settings.lock_desk);
 }
@@ -1014,11 +1008,8 @@ void MainWindow::make_actions()
         action(tr("Open"), tr("Open timers"), {desk_keys::open()}, [this] { load_timers(); });
     startAllAction = action(tr("Start ALL timers"), tr("Start all timers"), desk_keys::start_all(),
                             [this] { start_all_timers(); });
-    lockAction =
-        action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()}, [this] {
-            settingsMenu->make_contents();
-            settingsMenu->lockCheck->toggle();
-        });
+    lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
+                        [this] { settingsMenu->lockCheck->toggle(); });
     lockAction->setCheckable(true);
     drawerAction = action(tr("Settings"), tr("Settings"), {desk_keys::drawer()}, [this] {
         const bool opening = !settingsMenu->is_open;

@@ -47,12 +47,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // FirstPictureFirst: what the window's first picture does not show waits
-    // until that picture is made: the drawer's contents, and the cards out of
-    // view (as cards_in_view_first()). The program's start.
-    enum class Start { Whole, FirstPictureFirst };
-
-    explicit MainWindow(Start start = Start::Whole);
+    MainWindow();
 
     void update_time_engine();
     void update_clock(LocalDateTime now);
@@ -114,11 +109,6 @@ public:
     void bring_card_forward(TimerId id);
     // How many of the desk's timers have no card yet.
     qsizetype cards_to_make() const { return pending.size(); }
-    // From now until the window's first picture, a desk of any size makes
-    // the cards in view at once and the rest right after that picture (the
-    // program's start; a larger desk always does so).
-    void cards_in_view_first() { inViewFirst = true; }
-
     // The desk the window shows, and its way back.
     DeskModel *desk = nullptr;
     DeskHistory *history = nullptr;
@@ -174,6 +164,10 @@ signals:
     void current_file_changed();
     // The last card of a large desk was made: every timer has its card.
     void cards_made();
+    // The window's first picture is made (or, for a window never exposed, a
+    // second has passed since it was shown): what that picture does not
+    // show comes now.
+    void first_picture_shown();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -199,7 +193,8 @@ private:
     // the same control of the card after it on screen (before it, for the
     // last), or "+ Timer" when no card is left.
     QWidget *focus_heir(TimerWidget *card, QWidget *focus) const;
-    // A desk's new cards: those in view at once, the rest a batch at a time.
+    // A desk's new cards: all at once, but before the window's first picture
+    // and for a large desk only those in view, the rest a batch at a time.
     void make_cards(const QList<TimerId> &fresh);
     qsizetype cards_in_view(QSize card) const;
     void make_next_cards();
@@ -208,7 +203,7 @@ private:
     void cards_were_made();
     void place_progress();
     // What waits for the window's first picture: its narrowest width (which
-    // measures the drawer), and the cards of a large desk.
+    // measures the drawer), and the cards out of view.
     void after_first_picture();
     void fit_narrowest_width();
     // The cards in the layout in the model's screen order.
@@ -217,7 +212,7 @@ private:
     template <typename Change> void change_settings(Change change);
     // The parts of the window, made in this order by the constructor.
     QHBoxLayout *make_top_row();
-    void make_drawer(Start start);
+    void make_drawer();
     void make_card_area();
     void lay_out(QHBoxLayout *topRow);
     void make_history();
@@ -253,5 +248,4 @@ private:
     QTimer *cardMaker = nullptr;
     bool shownOnce = false;
     bool firstPictureMade = false;
-    bool inViewFirst = false;
 };
