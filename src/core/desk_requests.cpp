@@ -81,6 +81,9 @@ QString error_name(Fault fault)
     case Fault::NotPaused:
         name = "NotPaused";
         break;
+    case Fault::LimitsExceeded:
+        name = "LimitsExceeded";
+        break;
     }
     return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
 }

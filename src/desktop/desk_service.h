@@ -3,6 +3,7 @@
 
 #include "desktop/desk_bus_types.h"
 #include "core/desk_model.h"
+#include "desktop/call_limiter.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -26,6 +27,9 @@ class DeskService : public QObject, protected QDBusContext {
 public:
     static constexpr const char *service = "io.github.kelvo.Timers";
     static constexpr const char *path = "/io/github/kelvo/Timers";
+    // ListTimers gives longer names cut to this, so its answer stays small
+    // (a few megabytes for the fullest desk) whatever the names.
+    static constexpr qsizetype max_listed_name = 1000;
 
     // Serves `window`'s desk, as the window's child.
     explicit DeskService(MainWindow *window);
@@ -69,8 +73,31 @@ private:
     void follow_desk();
     void watch(TimerWidget *card);
 
+    // A call from the bus that the limiter lets through: charges its sender
+    // for the desk's time when it ends. Empty, with the error sent, for one
+    // beyond its sender's budget.
+    class Charge {
+    public:
+        Charge(DeskService *service, QString sender);
+        Charge(Charge &&other) noexcept;
+        Charge(const Charge &) = delete;
+        ~Charge();
+        // The answer's size, about.
+        qint64 replyBytes = 0;
+
+    private:
+        DeskService *service;
+        QString sender;
+        CallLimiter::Clock::time_point start;
+    };
+    [[nodiscard]] std::optional<Charge> admit();
+
     QPointer<MainWindow> window;
     QSet<TimerId> known;
+
+public:
+    // One budget for each caller on the bus.
+    CallLimiter limiter;
 };
 
 // Shows a window and brings it to the front, from its minimized state too.
