@@ -52,8 +52,15 @@ def main():
     probe = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
     desk = dbus.Interface(probe.get_object(SERVICE, PATH), IFACE)
     timers = len(desk.ListTimers())
-    time.sleep(1.0)
+    # A desk of many cards grows for some seconds after it shows: the figure
+    # before is taken once it holds still.
     before = rss_mb(pid)
+    for _ in range(60):
+        time.sleep(1.0)
+        now = rss_mb(pid)
+        if abs(now - before) < 1.0:
+            break
+        before = now
 
     out_r, out_w = os.pipe()
     child = os.fork()

@@ -473,7 +473,7 @@ void TestDeskService::callerBeyondItsBudgetIsRefusedOthersAreServed()
         ++refused;
         QCOMPARE(reply.error().name(),
                  QStringLiteral("io.github.kelvo.Timers.Error.LimitsExceeded"));
-        QVERIFY2(reply.error().message().contains(QLatin1String("calls a second")),
+        QVERIFY2(reply.error().message().contains(QLatin1String("more of the desk than it gives one caller")),
                  qPrintable(reply.error().message()));
     }
     QCOMPARE(served, 5);

@@ -102,10 +102,11 @@ std::optional<DeskService::Charge> DeskService::admit()
     if (limiter.admit(sender, CallLimiter::Clock::now()))
         return Charge(this, sender);
     refuse({Fault::LimitsExceeded,
-            tr("%1 made more calls, or took more of the desk's time, than the desk gives one "
-               "caller (%2 calls a second); try again later")
+            tr("%1 asked more of the desk than it gives one caller (%2 calls a second, a "
+               "tenth of its time, %3 MiB of answers a second); try again later")
                 .arg(sender)
-                .arg(limiter.current_budget().calls_per_second)});
+                .arg(limiter.current_budget().calls_per_second)
+                .arg(limiter.current_budget().reply_bytes_per_second / (1024 * 1024))});
     return std::nullopt;
 }
 
