@@ -158,8 +158,13 @@ QList<TimerRow> DeskService::ListTimers()
     const local_clock::Reading clock = local_clock::read();
     QList<TimerRow> rows = desk_requests::rows(*window->desk, clock.now, clock.instant);
     for (TimerRow &row : rows) {
-        if (row.name.size() > max_listed_name)
-            row.name = row.name.left(max_listed_name - 1) + QChar(0x2026);
+        if (row.name.size() > max_listed_name) {
+            qsizetype keep = max_listed_name - 1;
+            // Not between the halves of a character beyond the BMP.
+            if (row.name.at(keep - 1).isHighSurrogate())
+                --keep;
+            row.name = row.name.left(keep) + QChar(0x2026);
+        }
         // UTF-8 and the row's other fields on the bus.
         call->replyBytes += 3 * row.name.size() + 48;
     }

@@ -57,6 +57,9 @@ public:
     void Open(const QString &path);
     void Activate();
 
+    // One budget for each caller on the bus.
+    CallLimiter limiter;
+
 signals:
     void TimerAdded(qulonglong id, const QString &name);
     void TimerRemoved(qulonglong id);
@@ -94,10 +97,6 @@ private:
 
     QPointer<MainWindow> window;
     QSet<TimerId> known;
-
-public:
-    // One budget for each caller on the bus.
-    CallLimiter limiter;
 };
 
 // Shows a window and brings it to the front, from its minimized state too.
