@@ -34,7 +34,6 @@
 #include <system_error>
 #include <thread>
 
-
 using desk_client::print_error;
 
 namespace {
