@@ -9,6 +9,7 @@
 #             (scripts/package.sh, .ci/run)
 #   icons     rsvg-convert, to render the icon's PNGs (scripts/icons.sh)
 #   shots     a virtual display, input and capture for scripts/screenshots.sh
+#   bench     python3-dbus, for the bus flood benchmark (bench/bus_flood.sh)
 set -euo pipefail
 
 packages=(
@@ -30,8 +31,9 @@ for group in "$@"; do
     package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
     icons) packages+=(librsvg2-bin) ;;
     shots) packages+=(xvfb xauth xdotool imagemagick) ;;
+    bench) packages+=(python3-dbus) ;;
     *)
-        echo "install-deps.sh: unknown group '$group' (sanitize, fuzz, package, icons, shots)" >&2
+        echo "install-deps.sh: unknown group '$group' (sanitize, fuzz, package, icons, shots, bench)" >&2
         exit 2
         ;;
     esac

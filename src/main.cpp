@@ -9,6 +9,7 @@
 #include "desktop/desk_service.h"
 #include "desk/main_window.h"
 #include "desktop/notifier.h"
+#include "desktop/offline_request.h"
 #include "desktop/places.h"
 #include "desktop/translations.h"
 #include "version.h"
@@ -20,25 +21,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
-#include <vector>
-
-#include <unistd.h>
 
 using desk_client::print_error;
 
 namespace {
-
-// Set by a command-line request that found no session bus and starts the
-// desk in its own process (by exec, since a window needs a QApplication and
-// the bus a QCoreApplication made before it).
-constexpr char startDeskVariable[] = "KELVO_TIMERS_START_DESK";
 
 // --list without a running desk: the kept desk as the next start would show it.
 int list_kept_desk(const CommandLine::Request &request)
@@ -65,17 +55,16 @@ int list_kept_desk(const CommandLine::Request &request)
 }
 
 // --add, --start-all and --list: answered by the running desk, which is
-// started first when none runs. -1: this process must become the desk, by
-// running *program again.
-int run_script(int argc, char *argv[], const CommandLine::Request &request, QByteArray *program)
+// started first when none runs. Without a session bus they are made on the
+// kept desk, which a desk started then shows.
+int run_script(int argc, char *argv[], const CommandLine::Request &request)
 {
     QCoreApplication app(argc, argv);
     const Translations translations;
-    *program = QFile::encodeName(QCoreApplication::applicationFilePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (desk_client::running(bus))
         return desk_client::hand_over(bus, request, false);
-    if (request.list)
+    if (request.list && !request.add && !request.startAll)
         return list_kept_desk(request);
     if (bus.isConnected()) {
         QString error;
@@ -85,7 +74,8 @@ int run_script(int argc, char *argv[], const CommandLine::Request &request, QByt
         }
         return desk_client::hand_over(bus, request, false);
     }
-    return -1;
+    return offline_request::run(request, DeskKeeper::default_path(),
+                                QCoreApplication::applicationFilePath());
 }
 
 // The lock beside the kept desk, held while this process keeps it. Null, with
@@ -117,8 +107,8 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
                 .arg(QDir::toNativeSeparators(folder));
     else
         *warning = QCoreApplication::translate(
-                       "main", "The lock %1 could not be made. The desk is not kept this time.")
-                       .arg(QDir::toNativeSeparators(lockPath));
+                       "main", "The lock %1 could not be made: %2. The desk is not kept this time.")
+                       .arg(QDir::toNativeSeparators(lockPath), DeskKeeper::folder_fault(keptPath));
     return nullptr;
 }
 
@@ -160,31 +150,6 @@ void open_at_start(MainWindow &window, DeskKeeper &keeper, const CommandLine::Re
         *warnings << warning;
 }
 
-// The request of a script that found no desk running, made on this one.
-void run_request_here(MainWindow &window, const CommandLine::Request &request)
-{
-    if (request.add) {
-        const local_clock::Reading clock = local_clock::read();
-        desk_requests::Refusal why;
-        const std::optional<Timer> t =
-            request.clockTime
-                ? desk_requests::clock_timer(request.name, request.seconds, request.start,
-                                             clock.now, &why, clock.instant)
-                : desk_requests::duration_timer(request.name, request.seconds, request.start,
-                                                clock.now, &why, clock.instant);
-        const TimerId id = t ? desk_requests::add(*window.desk, *t, &why) : 0;
-        if (id)
-            std::printf("%llu\n", static_cast<unsigned long long>(id));
-        else
-            print_error(why.reason);
-        std::fflush(stdout);
-    }
-    if (request.startAll) {
-        const local_clock::Reading clock = local_clock::read();
-        window.desk->start_all(clock.now, clock.instant);
-    }
-}
-
 // Shows the window, and after it what can wait for its first picture.
 void show_window(MainWindow &window, Notifier &notifier, const QStringList &warnings)
 {
@@ -216,11 +181,13 @@ void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
     if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
         print_error(lost);
         // Said before the process ends, where someone can see it; a run
-        // without a display has stderr only.
+        // without a display has stderr only. When the session ends the
+        // program no one answers a dialog: the next start shows it.
         const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QMessageBox::warning(nullptr, QCoreApplication::translate("main", "Kelvo Timers"),
-                                 lost);
+        if (quit_by_signal())
+            DeskKeeper::leave_note(places, lost);
+        else if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            window.warn(QCoreApplication::translate("main", "Kelvo Timers"), lost);
     }
     // The desk is kept: the teardown that follows only frees memory, and is
     // quick at any size without the events no loop will deliver.
@@ -232,7 +199,6 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QApplication app(argc, argv);
     const Translations translations;
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
-    qunsetenv(startDeskVariable);
 
     // One desk in a session: a desk that runs already takes the request.
     // Else this one takes the desk's name, and only then the kept desk's lock,
@@ -274,12 +240,17 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     AlarmSound sound;
     Attention attention(&window, &notifier, &sound);
     DeskKeeper keeper(&window, keptPath);
-    if (keeper.path.isEmpty() && !lockedOut)
+    if (lockedOut && !lockWarning.isEmpty()) {
+        keeper.cannot_keep(lockWarning);
+    } else if (keeper.path.isEmpty() && !lockedOut) {
         print_error(
             QCoreApplication::translate("main", "no folder to keep the desk in; it is not kept"));
+        keeper.cannot_keep(QCoreApplication::translate(
+            "main", "There is no folder to keep the desk in, so it is not kept."));
+    }
+    keeper.show_note(places);
 
     open_at_start(window, keeper, request, lockedOut, &warnings);
-    run_request_here(window, request);
     show_window(window, notifier, warnings);
 
     quit_on_termination_signals();
@@ -296,8 +267,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-timers"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
 
-    // The application objects may take arguments out of argv; exec needs them all.
-    const std::vector<char *> allArguments(argv, argv + argc + 1);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -322,17 +291,7 @@ int main(int argc, char *argv[])
             translated.parser.showVersion();
     }
 
-    if (request->scripted() && !qEnvironmentVariableIsSet(startDeskVariable)) {
-        QByteArray program;
-        const int code = run_script(argc, argv, *request, &program);
-        if (code >= 0)
-            return code;
-        // No session bus: this process becomes the desk, with the request made.
-        qputenv(startDeskVariable, "1");
-        ::execv(program.constData(), allArguments.data());
-        print_error(QCoreApplication::translate("main", "the desk could not be started: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        return 1;
-    }
+    if (request->scripted())
+        return run_script(argc, argv, *request);
     return run_desk(argc, argv, *request);
 }

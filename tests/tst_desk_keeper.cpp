@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,6 +78,9 @@ private slots:
     void failedKeepWarnsOnceAndTriesAgain();
     void failedKeepIsShownUntilAWriteSucceeds_data();
     void failedKeepIsShownUntilAWriteSucceeds();
+    void deskThatCannotBeKeptSaysSoAllRun();
+    void quitWarningNobodySawIsShownAtNextStart();
+    void delayIsTheKeepersToSet();
 
 private:
     QString keptPath() const { return dir.filePath(QStringLiteral("data/desk.json")); }
@@ -129,7 +133,7 @@ void TestDeskKeeper::changeIsKeptOnceAfterADelay()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     DeskKeeper keeper(&w, keptPath());
     QSignalSpy kept(&keeper, &DeskKeeper::kept);
-    QCOMPARE(keeper.delay->interval(), 1000);
+    QCOMPARE(keeper.delay->interval(), 200);
     QVERIFY(keeper.delay->isSingleShot());
 
     // A burst of changes by hand: nothing is written at once, and the
@@ -575,8 +579,15 @@ void TestDeskKeeper::failedKeepIsShownUntilAWriteSucceeds()
     QVERIFY2(shown.contains(QDir::toNativeSeparators(keptPath())) && shown.contains(reason),
              qPrintable(shown));
     QCOMPARE(keeper.failure(), shown);
-    // Said again at quit while the last write failed.
-    QVERIFY2(keeper.quit_warning().contains(shown), qPrintable(keeper.quit_warning()));
+    QVERIFY(shown.contains(QLatin1String("the next change tries again")));
+    QVERIFY(!bar->retryButton->isHidden());
+    // Said again at quit while the last write failed, without the promise
+    // of a next try that quitting breaks.
+    const QString atQuit = keeper.quit_warning();
+    QVERIFY2(atQuit.contains(QDir::toNativeSeparators(keptPath())) && atQuit.contains(reason),
+             qPrintable(atQuit));
+    QVERIFY2(!atQuit.contains(QLatin1String("tries again")), qPrintable(atQuit));
+    QVERIFY2(atQuit.contains(QLatin1String("will be missing")), qPrintable(atQuit));
 
     // Put right, "Try again" keeps the desk and the bar goes.
     if (obstacle == QLatin1String("folder"))
@@ -589,6 +600,75 @@ void TestDeskKeeper::failedKeepIsShownUntilAWriteSucceeds()
     QVERIFY(bar->isHidden());
     QVERIFY(keeper.failure().isEmpty());
     QVERIFY(keeper.quit_warning().isEmpty());
+    QCOMPARE(contents(keptPath()), *w.timers_document());
+}
+
+void TestDeskKeeper::deskThatCannotBeKeptSaysSoAllRun()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // As start-up finds it when the lock cannot be made (a read-only data
+    // folder): nothing is kept, and the bar says why for the whole run.
+    DeskKeeper keeper(&w, QString());
+    const QString reason = QStringLiteral("The lock /data/desk.json.lock could not be made: "
+                                          "Read-only file system. The desk is not kept this time.");
+    keeper.cannot_keep(reason);
+    KeepWarningBar *bar = keeper.warningBar;
+    QVERIFY(bar->isVisible());
+    QVERIFY2(bar->message->text().startsWith(reason), qPrintable(bar->message->text()));
+    QVERIFY(bar->message->text().contains(QLatin1String("lost when Kelvo Timers ends")));
+    // Trying again cannot help.
+    QVERIFY(bar->retryButton->isHidden());
+    // Nothing changed yet: nothing to lose at quit.
+    QVERIFY(keeper.quit_warning().isEmpty());
+
+    w.add_timer();
+    QVERIFY(!keeper.delay->isActive());
+    keeper.keep_now();
+    QVERIFY(bar->isVisible());
+    QVERIFY2(keeper.quit_warning().contains(reason), qPrintable(keeper.quit_warning()));
+}
+
+void TestDeskKeeper::quitWarningNobodySawIsShownAtNextStart()
+{
+    QSettings settings(dir.filePath(QStringLiteral("places.conf")), QSettings::IniFormat);
+    DeskKeeper::leave_note(settings, QStringLiteral("The desk could not be kept in /x: full."));
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DeskKeeper keeper(&w, keptPath());
+        keeper.show_note(settings);
+        KeepWarningBar *bar = keeper.warningBar;
+        QVERIFY(bar->isVisible());
+        QVERIFY2(bar->message->text().contains(QLatin1String("could not be kept in /x: full")),
+                 qPrintable(bar->message->text()));
+        QVERIFY(bar->retryButton->isHidden());
+        QVERIFY(!bar->dismissButton->isHidden());
+        bar->dismissButton->click();
+        QVERIFY(bar->isHidden());
+    }
+    // Said once.
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath());
+    keeper.show_note(settings);
+    QVERIFY(keeper.warningBar->isHidden());
+}
+
+void TestDeskKeeper::delayIsTheKeepersToSet()
+{
+    MainWindow w;
+    DeskKeeper keeper(&w, keptPath(), nullptr, 0ms);
+    QSignalSpy kept(&keeper, &DeskKeeper::kept);
+    // A burst made before the event loop runs is one write.
+    w.add_timer();
+    w.add_timer();
+    w.desk->set_project_name(QStringLiteral("Burst"));
+    QCOMPARE(kept.count(), 0);
+    QTRY_COMPARE(kept.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(kept.count(), 1);
     QCOMPARE(contents(keptPath()), *w.timers_document());
 }
 

@@ -64,6 +64,9 @@ private slots:
     void reachingZeroIsAnnounced();
     void aSecondDeskDoesNotTakeTheName();
     void claimedOnAnotherThreadBeforeItsWindowItServesItOnceMade();
+    void callerBeyondItsBudgetIsRefusedOthersAreServed();
+    void listCutsLongNames();
+    void openNeverQuotesTheFile();
 
 private:
     std::unique_ptr<MainWindow> window;
@@ -443,6 +446,92 @@ void TestDeskService::claimedOnAnotherThreadBeforeItsWindowItServesItOnceMade()
     QCOMPARE(list.value().size(), 2);
     QCOMPARE(list.value().at(0).id, beforeId);
     QCOMPARE(list.value().at(1).id, tea.value());
+}
+
+
+void TestDeskService::callerBeyondItsBudgetIsRefusedOthersAreServed()
+{
+    auto *service = window->findChild<DeskService *>();
+    QVERIFY(service);
+    CallLimiter::Budget budget;
+    budget.calls_per_second = 0.001;
+    budget.call_burst = 5;
+    service->limiter.set_budget(budget);
+
+    // A flood of calls sent at once, answers read only later.
+    QList<QDBusPendingReply<QList<TimerRow>>> replies;
+    for (int i = 0; i < 8; ++i)
+        replies.append(desk->ListTimers());
+    int served = 0;
+    int refused = 0;
+    for (auto &reply : replies) {
+        QVERIFY(finished(reply));
+        if (!reply.isError()) {
+            ++served;
+            continue;
+        }
+        ++refused;
+        QCOMPARE(reply.error().name(),
+                 QStringLiteral("io.github.kelvo.Timers.Error.LimitsExceeded"));
+        QVERIFY2(reply.error().message().contains(QLatin1String("more of the desk than it gives one caller")),
+                 qPrintable(reply.error().message()));
+    }
+    QCOMPARE(served, 5);
+    QCOMPARE(refused, 3);
+    // A refused change changes nothing.
+    QDBusPendingReply<qulonglong> add = desk->AddDuration(QStringLiteral("Tea"), 60, true);
+    QVERIFY(finished(add));
+    QVERIFY(add.isError());
+    QCOMPARE(window->desk->size(), 0);
+
+    // Another caller is served as ever.
+    const QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bystander"));
+    DeskProxy bystander(QString::fromLatin1(DeskService::service),
+                        QString::fromLatin1(DeskService::path), other);
+    QDBusPendingReply<qulonglong> added = bystander.AddDuration(QStringLiteral("Tea"), 60, true);
+    QVERIFY(finished(added));
+    QVERIFY2(!added.isError(), qPrintable(added.error().message()));
+    QCOMPARE(window->desk->size(), 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("bystander"));
+}
+
+void TestDeskService::listCutsLongNames()
+{
+    const QString longest(timer_set_file::max_text_length, QChar(0x20AC));
+    QDBusPendingReply<qulonglong> added = desk->AddDuration(longest, 60, false);
+    QDBusPendingReply<qulonglong> cut =
+        desk->AddDuration(QString(DeskService::max_listed_name + 1, QLatin1Char('x')), 60, false);
+    QDBusPendingReply<qulonglong> kept =
+        desk->AddDuration(QString(DeskService::max_listed_name, QLatin1Char('y')), 60, false);
+    QVERIFY(finished(added) && finished(cut) && finished(kept));
+    QDBusPendingReply<QList<TimerRow>> list = desk->ListTimers();
+    QVERIFY(finished(list));
+    QVERIFY(!list.isError());
+    const QList<TimerRow> rows = list.value();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].name.size(), DeskService::max_listed_name);
+    QVERIFY(rows[0].name.endsWith(QChar(0x2026)));
+    QVERIFY(rows[0].name.startsWith(QString(10, QChar(0x20AC))));
+    QCOMPARE(rows[1].name.size(), DeskService::max_listed_name);
+    QVERIFY(rows[1].name.endsWith(QChar(0x2026)));
+    QCOMPARE(rows[2].name, QString(DeskService::max_listed_name, QLatin1Char('y')));
+    // The desk keeps the whole name.
+    QCOMPARE(window->desk->timer(added.value())->name, longest);
+}
+
+void TestDeskService::openNeverQuotesTheFile()
+{
+    const QString path = dir.filePath(QStringLiteral("secret.txt"));
+    put(path, "token=hunter2-sesame\n");
+    QDBusPendingReply<> reply = desk->Open(path);
+    QVERIFY(finished(reply));
+    QVERIFY(reply.isError());
+    const QString message = reply.error().message();
+    QVERIFY2(message.contains(path) && message.contains(QLatin1String("line 1, column")),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("hunter2")) && !message.contains(QLatin1String("token")),
+             qPrintable(message));
 }
 
 QTEST_MAIN(TestDeskService)

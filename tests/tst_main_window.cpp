@@ -34,6 +34,8 @@ private slots:
     void showsOnScreen();
     void styleSheetsGiveTheLook();
     void addingToAFullDeskIsRefusedInWords();
+    void messageBoxesShowNamesAsTheyAre_data();
+    void messageBoxesShowNamesAsTheyAre();
 
 private:
     LocalDateTime fakeNow;
@@ -263,6 +265,44 @@ void TestMainWindow::addingToAFullDeskIsRefusedInWords()
     w.addTimerAction->trigger();
     QCOMPARE(w.timers.size(), timer_set_file::max_events);
     QVERIFY(!w.fullNotice->isVisible());
+}
+
+void TestMainWindow::messageBoxesShowNamesAsTheyAre_data()
+{
+    // A file name comes from the command line, the file manager or a script.
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a heading") << "/tmp/<h1 style=\"color:red\">Pay now</h1>.json";
+    QTest::newRow("a link") << "/tmp/<a href=\"http://example.com\">click</a>";
+    QTest::newRow("an entity") << "/tmp/&lt;b&gt;.json";
+}
+
+void TestMainWindow::messageBoxesShowNamesAsTheyAre()
+{
+    QFETCH(QString, path);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Open's refusal, as start-up and the bus show it.
+    w.warn_not_opened(path, QStringLiteral("No such file or directory"));
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = w.findChild<QMessageBox *>(QStringLiteral("notOpenedNotice"))));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QVERIFY(box->text().contains(path));
+    box->close();
+
+    // The modal warning (a save that failed, a warning at start).
+    Qt::TextFormat seen = Qt::AutoText;
+    QString text;
+    QTimer::singleShot(0, &w, [&] {
+        auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(modal);
+        seen = modal->textFormat();
+        text = modal->text();
+        modal->accept();
+    });
+    w.warn(QStringLiteral("Save Kelvo-Timers"), path);
+    QCOMPARE(seen, Qt::PlainText);
+    QCOMPARE(text, path);
 }
 
 QTEST_MAIN(TestMainWindow)

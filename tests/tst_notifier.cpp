@@ -467,12 +467,19 @@ void TestNotifier::withoutServiceTheDeskGoesOnAndWarnsOnce()
     settle();
     QVERIFY(server->closed.isEmpty());
 
-    // A service that turns up later is used from then on.
+    // A service that turns up later (a shell restarting) shows at once what
+    // is still due: the second timer, untouched in overtime, but not the
+    // first, restarted meanwhile. It is used from then on.
     restore.dismiss();
     QVERIFY(bus.registerService(serviceName));
+    QTRY_COMPARE(server->notified.size(), 1);
+    QCOMPARE(server->notified.first().summary, QStringLiteral("\u2068Two\u2069"));
     fakeNow = local_clock::current_second(*first->target) + milliseconds{100};
     w.update_time_engine();
-    QTRY_COMPARE(server->notified.size(), 1);
+    QTRY_COMPARE(server->notified.size(), 2);
+    QCOMPARE(server->notified.last().summary, QStringLiteral("\u2068One\u2069"));
+    settle();
+    QCOMPARE(server->notified.size(), 2);
     QCOMPARE(warnings.size(), 1);
 }
 

@@ -347,28 +347,48 @@ void TestSingleDesk::withoutBusTheLockKeepsTheSecondCopyFromKeeping()
     QProcess first;
     start_desk(first, {}, noBus);
 
-    // The second copy says why, makes its change on its own desk and keeps nothing.
+    // A second desk says why, in the bar too, and keeps nothing.
     QProcess second;
-    start_desk(second, {QStringLiteral("--add"), QStringLiteral("Tea"), QStringLiteral("4m")},
-               noBus);
+    start_desk(second, {}, noBus);
     end(second);
     const QString err = QString::fromUtf8(second.readAllStandardError());
     QVERIFY2(err.contains(QLatin1String("There is no session bus")) &&
                  err.contains(QStringLiteral("Another Kelvo Timers (process %1) keeps the desk")
                                   .arg(first.processId())),
              qPrintable(err));
-    QCOMPARE(second.readAllStandardOutput(), QByteArray("2\n"));
     QCOMPARE(contents(keptPath()), kept);
+
+    // A script cannot reach the desk that runs without a bus: it says which
+    // desk, changes nothing and ends.
+    QByteArray out;
+    QByteArray scriptErr;
+    QCOMPARE(run({QStringLiteral("--add"), QStringLiteral("Tea"), QStringLiteral("4m")}, &out,
+                 &scriptErr, noBus),
+             1);
+    QCOMPARE(out, QByteArray());
+    QVERIFY2(scriptErr.contains(
+                 QStringLiteral("a desk runs already (process %1)").arg(first.processId()).toUtf8()) &&
+                 scriptErr.contains("nothing was changed"),
+             scriptErr.constData());
     end(first);
     QCOMPARE(contents(keptPath()), kept);
 
-    // Once the first is gone, the next copy keeps the desk again.
-    QProcess third;
-    start_desk(third, {QStringLiteral("--add"), QStringLiteral("Tea"), QStringLiteral("4m")},
-               noBus);
-    end(third);
-    const QByteArray thirdErr = third.readAllStandardError();
-    QVERIFY2(!thirdErr.contains("Another Kelvo Timers"), thirdErr.constData());
+    // Once the desk is gone, the script keeps its change and ends; the desk
+    // it starts shows it.
+    QCOMPARE(run({QStringLiteral("--add"), QStringLiteral("Tea"), QStringLiteral("4m")}, &out,
+                 &scriptErr, noBus),
+             0);
+    QCOMPARE(out, QByteArray("2\n"));
+    QCOMPARE(names_in(contents(keptPath())),
+             (QStringList{QStringLiteral("Pasta"), QStringLiteral("Tea")}));
+    QLockFile lock(keptPath() + QStringLiteral(".lock"));
+    qint64 started = 0;
+    QString host;
+    QString application;
+    QTRY_VERIFY_WITH_TIMEOUT(lock.getLockInfo(&started, &host, &application), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches(started, SIGTERM), 20000);
+    QCOMPARE(::kill(pid_t(started), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(started), 0) != 0, 20000);
     QCOMPARE(names_in(contents(keptPath())),
              (QStringList{QStringLiteral("Pasta"), QStringLiteral("Tea")}));
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,8 +52,12 @@ private slots:
     void bigDeskIsKeptWholeWhenTheSessionEnds_data();
     void bigDeskIsKeptWholeWhenTheSessionEnds();
     void unreadableKeptDeskIsSetAsideAtStart();
+    void sessionEndIsQuickWhenTheDeskCannotBeKept();
+    void scriptsWithoutBusFinishAndKeep();
 
 private:
+    // The process that holds the kept desk's lock; 0 for none.
+    qint64 desk_holding_the_lock() const;
     QString keptPath() const { return data->filePath(QStringLiteral("kelvo-timers/desk.json")); }
     // Starts the program on the test's data folder.
     void start(QProcess &program, const QStringList &arguments);
@@ -72,12 +77,22 @@ void TestStartup::start(QProcess &program, const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), data->path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data->filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // No desktop to notify: the program must not reach the user's session bus.
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(KELVO_PROGRAM), arguments);
     QVERIFY(program.waitForStarted());
+}
+
+qint64 TestStartup::desk_holding_the_lock() const
+{
+    QLockFile lock(keptPath() + QStringLiteral(".lock"));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
 }
 
 void TestStartup::end_with(QProcess &program, int sig)
@@ -306,6 +321,71 @@ void TestStartup::unreadableKeptDeskIsSetAsideAtStart()
     QCOMPARE(contents(QFileInfo(keptPath()).absolutePath() + '/' + aside.first()),
              QByteArray("{\"version\": "));
     QVERIFY(!QFile::exists(keptPath()));
+}
+
+void TestStartup::sessionEndIsQuickWhenTheDeskCannotBeKept()
+{
+    // A file where the data folder goes: neither the lock nor the desk can be
+    // made, as in a read-only folder (the tests run as root, which writes
+    // where permissions forbid it).
+    put(QFileInfo(keptPath()).absolutePath(), "x");
+    const QString file = data->filePath(QStringLiteral("given.json"));
+    put(file, desk_named(QStringLiteral("Given")));
+    QProcess program;
+    start(program, {file});
+    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    // No dialog waits for an answer: the session's end is not held up.
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(QLatin1String("could not be made")) &&
+                 err.contains(QLatin1String("will be missing")) &&
+                 !err.contains(QLatin1String("tries again")),
+             qPrintable(err));
+    // And the next start's bar says it.
+    const QByteArray places =
+        contents(data->filePath(QStringLiteral("config/kelvo-timers/kelvo-timers.conf")));
+    QVERIFY2(places.contains("could not be made"), places.constData());
+}
+
+void TestStartup::scriptsWithoutBusFinishAndKeep()
+{
+    // There is no session bus (start() sees to it): the command makes the
+    // change on the kept desk, ends, and starts a desk that shows it.
+    QProcess add;
+    start(add, {QStringLiteral("--add"), QStringLiteral("Tea"), QStringLiteral("5m")});
+    QVERIFY(add.waitForFinished(20000));
+    QCOMPARE(add.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(add.exitCode(), 0);
+    QCOMPARE(add.readAllStandardOutput(), QByteArray("1\n"));
+    std::optional<timer_set_file::Document> kept = timer_set_file::read(contents(keptPath()));
+    QVERIFY(kept);
+    QCOMPARE(kept->events.size(), std::size_t(1));
+    QCOMPARE(kept->events.front().name, QStringLiteral("Tea"));
+    QVERIFY(kept->events.front().running);
+
+    // The desk it started holds the kept desk: another command cannot reach
+    // it without a bus, and says so, changing nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(desk_holding_the_lock() != 0, 20000);
+    const qint64 desk = desk_holding_the_lock();
+    auto endDesk = qScopeGuard([desk] { ::kill(pid_t(desk), SIGKILL); });
+    const QByteArray before = contents(keptPath());
+    QProcess second;
+    start(second, {QStringLiteral("--start-all")});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 1);
+    const QString err = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(err.contains(QString::number(desk)) && err.contains(QLatin1String("nothing was changed")),
+             qPrintable(err));
+    QCOMPARE(contents(keptPath()), before);
+
+    // --list reads the kept desk.
+    QProcess list;
+    start(list, {QStringLiteral("--list")});
+    QVERIFY(list.waitForFinished(20000));
+    QCOMPARE(list.exitCode(), 0);
+    QVERIFY(list.readAllStandardOutput().contains("Tea"));
 }
 
 void TestStartup::bigDeskIsKeptWholeWhenTheSessionEnds_data()

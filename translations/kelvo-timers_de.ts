@@ -219,10 +219,6 @@
         <translation>der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
     <message>
-        <source>The desk could not be kept in %1: %2. The timers stay on screen; the next change tries again.</source>
-        <translation>Der Tisch konnte nicht in %1 aufbewahrt werden: %2. Die Timer bleiben auf dem Bildschirm; die nächste Änderung versucht es erneut.</translation>
-    </message>
-    <message>
         <source>Kelvo Timers: the desk could not be kept in %1: %2</source>
         <translation>Kelvo Timers: Der Tisch konnte nicht in %1 aufbewahrt werden: %2</translation>
     </message>
@@ -233,6 +229,26 @@ The changes since the desk was last kept will be missing the next time Kelvo Tim
         <translation>%1
 
 Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten Start von Kelvo Timers.</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>das System nannte keinen Grund</translation>
+    </message>
+    <message>
+        <source>The timers stay on screen, but changes made now are lost when Kelvo Timers ends.</source>
+        <translation>Die Timer bleiben auf dem Bildschirm, aber Änderungen gehen verloren, wenn Kelvo Timers endet.</translation>
+    </message>
+    <message>
+        <source>The desk could not be kept in %1: %2.</source>
+        <translation>Der Tisch konnte nicht in %1 aufbewahrt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The timers stay on screen; the next change tries again.</source>
+        <translation>Die Timer bleiben auf dem Bildschirm; die nächste Änderung versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>When Kelvo Timers last ended: %1</source>
+        <translation>Als Kelvo Timers zuletzt endete: %1</translation>
     </message>
 </context>
 <context>
@@ -397,6 +413,10 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <source>%1 was not opened: %2</source>
         <translation>%1 wurde nicht geöffnet: %2</translation>
     </message>
+    <message>
+        <source>%1 asked more of the desk than it gives one caller (%2 calls a second, a tenth of its time, %3 MiB of answers a second); try again later</source>
+        <translation>%1 verlangte mehr vom Tisch, als er einem Aufrufer gibt (%2 Aufrufe pro Sekunde, ein Zehntel seiner Zeit, %3 MiB Antworten pro Sekunde); später erneut versuchen</translation>
+    </message>
 </context>
 <context>
     <name>KeepWarningBar</name>
@@ -415,6 +435,18 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>Write the desk to its file now</source>
         <translation>Den Tisch jetzt in seine Datei schreiben</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Dismiss the notice</source>
+        <translation>Den Hinweis ausblenden</translation>
+    </message>
+    <message>
+        <source>Hide this notice</source>
+        <translation>Diesen Hinweis ausblenden</translation>
     </message>
 </context>
 <context>
@@ -966,6 +998,10 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <source>the timer %1 is not paused</source>
         <translation>der Timer %1 ist nicht angehalten</translation>
     </message>
+    <message>
+        <source>the desk would be larger than the %1 MiB that a timer set file may hold; shorter names take less</source>
+        <translation>der Tisch würde größer als die %1 MiB, die eine Timer-Datei fassen darf; kürzere Namen brauchen weniger</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -976,10 +1012,6 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>Another Kelvo Timers (process %1) keeps the desk in %2. This one shows the kept desk but does not keep its changes.</source>
         <translation>Ein anderes Kelvo Timers (Prozess %1) bewahrt den Tisch in %2 auf. Dieses zeigt den aufbewahrten Tisch, bewahrt seine Änderungen aber nicht auf.</translation>
-    </message>
-    <message>
-        <source>The lock %1 could not be made. The desk is not kept this time.</source>
-        <translation>Die Sperrdatei %1 konnte nicht angelegt werden. Der Tisch wird diesmal nicht aufbewahrt.</translation>
     </message>
     <message>
         <source>There is no session bus (%1), so the desk that runs cannot be reached.</source>
@@ -998,8 +1030,43 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <translation>Kelvo Timers</translation>
     </message>
     <message>
-        <source>the desk could not be started: %1</source>
-        <translation>der Tisch konnte nicht gestartet werden: %1</translation>
+        <source>The lock %1 could not be made: %2. The desk is not kept this time.</source>
+        <translation>Die Sperrdatei %1 konnte nicht angelegt werden: %2. Der Tisch wird diesmal nicht aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>There is no folder to keep the desk in, so it is not kept.</source>
+        <translation>Es gibt keinen Ordner für den Tisch, daher wird er nicht aufbewahrt.</translation>
+    </message>
+</context>
+<context>
+    <name>offline_request</name>
+    <message>
+        <source>%1 was not opened: %2; nothing was changed</source>
+        <translation>%1 wurde nicht geöffnet: %2; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>the kept desk %1 could not be read: %2; nothing was changed (the desk sets it aside when it starts)</source>
+        <translation>der aufbewahrte Tisch %1 konnte nicht gelesen werden: %2; nichts wurde geändert (der Tisch legt ihn beim Start beiseite)</translation>
+    </message>
+    <message>
+        <source>there is no session bus, and no folder to keep the desk in; nothing was changed</source>
+        <translation>es gibt keinen Sitzungsbus und keinen Ordner für den Tisch; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>a desk runs already (process %1), and without a session bus it cannot be reached; nothing was changed</source>
+        <translation>ein Tisch läuft bereits (Prozess %1) und ist ohne Sitzungsbus nicht erreichbar; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>the lock %1 could not be made: %2; nothing was changed</source>
+        <translation>die Sperrdatei %1 konnte nicht angelegt werden: %2; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>the desk could not be kept in %1: %2; nothing was changed</source>
+        <translation>der Tisch konnte nicht in %1 aufbewahrt werden: %2; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>the change is kept, but no desk could be started to show it: %1</source>
+        <translation>die Änderung ist aufbewahrt, aber kein Tisch konnte gestartet werden, der sie zeigt: %1</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1166,14 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>the target of the timer &quot;%1&quot; lies outside the years a timer set file can hold</source>
         <translation>das Ziel des Timers „%1“ liegt außerhalb der Jahre, die eine Timer-Datei fassen kann</translation>
+    </message>
+    <message>
+        <source>it is a link that another user put in the shared folder %1, and it is not followed; choose another name</source>
+        <translation>es ist eine Verknüpfung, die ein anderer Benutzer in den gemeinsamen Ordner %1 gelegt hat, und ihr wird nicht gefolgt; bitte einen anderen Namen wählen</translation>
+    </message>
+    <message>
+        <source>the desk would take %1, more than the %2 that a timer set file may hold</source>
+        <translation>der Tisch bräuchte %1, mehr als die %2, die eine Timer-Datei fassen darf</translation>
     </message>
 </context>
 </TS>

@@ -81,6 +81,9 @@ QString error_name(Fault fault)
     case Fault::NotPaused:
         name = "NotPaused";
         break;
+    case Fault::LimitsExceeded:
+        name = "LimitsExceeded";
+        break;
     }
     return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
 }
@@ -193,6 +196,22 @@ TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal)
                QCoreApplication::translate("desk_requests",
                                            "the desk holds %1 timers, as many as it takes")
                    .arg(desk.size()));
+        return 0;
+    }
+    // Every timer's record is bounded but for its name: a desk of long names
+    // (control characters take six bytes each) could outgrow the file that
+    // keeps it, which the next start could not read back.
+    qint64 size = timer_set_file::document_overhead +
+                  timer_set_file::written_size(desk.project_name()) +
+                  timer_set_file::record_overhead + timer_set_file::written_size(timer.name);
+    for (const Timer &other : desk.timers())
+        size += timer_set_file::record_overhead + timer_set_file::written_size(other.name);
+    if (size > timer_set_file::max_file_size) {
+        refuse(refusal, Fault::DeskFull,
+               QCoreApplication::translate("desk_requests",
+                                           "the desk would be larger than the %1 MiB that a timer "
+                                           "set file may hold; shorter names take less")
+                   .arg(timer_set_file::max_file_size / (1024 * 1024)));
         return 0;
     }
     Timer t = timer;

@@ -31,7 +31,8 @@ enum class Fault {
     DeskFull,
     FileNotOpened,
     NotRunning, // pause or +1 minute of a stopped timer, pause of one whose time is up
-    NotPaused   // resume of a timer that is not paused
+    NotPaused,  // resume of a timer that is not paused
+    LimitsExceeded // a caller asked more of the desk than it gives one caller
 };
 
 struct Refusal {

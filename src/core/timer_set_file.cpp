@@ -284,7 +284,10 @@ std::optional<int> time_field(const QString &field)
 }
 
 // "line 3, column 18: syntax error while parsing object - unexpected '}'":
-// the parser's own description without its exception prefix.
+// the parser's own description without its exception prefix, and without
+// what it quotes of the input ("last read: '...'", a number's digits): the
+// reason may go to another program (a script that asked the desk to open a
+// file), and a file that is not a timer set may hold a secret.
 QString parse_error_reason(const parsed_json::exception &error)
 {
     std::string what = error.what();
@@ -293,7 +296,11 @@ QString parse_error_reason(const parsed_json::exception &error)
         what.erase(0, at + marker.size());
     else if (const auto bracket = what.find("] "); bracket != std::string::npos)
         what.erase(0, bracket + 2);
-    // What the parser quotes of the input may end inside a UTF-8 sequence.
+    if (const auto quoted = what.find("; last read: '"); quoted != std::string::npos)
+        what.erase(quoted);
+    // "number overflow parsing '1e400'"
+    if (const auto quoted = what.find(" parsing '"); quoted != std::string::npos)
+        what.erase(quoted);
     return QString::fromUtf8(what);
 }
 
@@ -606,6 +613,64 @@ QByteArray serialize(const json &document)
     return text;
 }
 
+namespace {
+
+// Why `path` must not be written through: a link in a sticky folder that
+// everyone may write to (/tmp), made by neither this user nor the folder's
+// owner. Another user may have put it there to make this program overwrite
+// a file of its choosing; the kernel's protected_symlinks refuses to follow
+// such a link in an open, but not a program that resolves it itself, as a
+// save that writes beside the file and renames does. Empty otherwise.
+QString link_fault(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat link {};
+    if (::lstat(QFile::encodeName(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return {};
+    const QString folder = QFileInfo(path).absolutePath();
+    struct stat place {};
+    if (::stat(QFile::encodeName(folder).constData(), &place) != 0)
+        return {};
+    const bool shared = (place.st_mode & S_ISVTX) && (place.st_mode & S_IWOTH);
+    if (!shared || link.st_uid == ::geteuid() || link.st_uid == place.st_uid)
+        return {};
+    return QCoreApplication::translate(
+               "timer_set_file",
+               "it is a link that another user put in the shared folder %1, and it is not "
+               "followed; choose another name")
+        .arg(folder);
+#else
+    Q_UNUSED(path);
+    return {};
+#endif
+}
+
+} // namespace
+
+qint64 written_size(const QString &text)
+{
+    qint64 size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'"' || c == u'\\' || c == u'\b' || c == u'\f' || c == u'\n' || c == u'\r' ||
+            c == u'\t')
+            size += 2;
+        else if (c < 0x20)
+            size += 6;
+        else if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            size += 4, ++i;
+        else if (QChar::isSurrogate(c))
+            size += 1; // a lone surrogate becomes "?" in UTF-8
+        else
+            size += 3;
+    }
+    return size;
+}
+
 bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
     const auto fail = [error](const QString &reason) {
@@ -613,6 +678,13 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
             *error = reason;
         return false;
     };
+    if (bytes.size() > max_file_size)
+        return fail(QCoreApplication::translate(
+                        "timer_set_file",
+                        "the desk would take %1, more than the %2 that a timer set file may hold")
+                        .arg(size_text(bytes.size()), size_text(max_file_size)));
+    if (const QString fault = link_fault(path); !fault.isEmpty())
+        return fail(fault);
     // QSaveFile would replace a FIFO or a device node with a regular file.
     // QFileInfo follows links, so a link to a regular file is saved through.
     const QFileInfo info(path);

@@ -111,11 +111,22 @@ json document_json(const QString &envName, json events, const DeskSettings &sett
 // native line ends, no line break after the last brace.
 QByteArray serialize(const json &document);
 
+// The bytes serialize() writes for `text` inside its quotes: escapes count
+// as written ("\u0001" is six), other characters as UTF-8.
+qint64 written_size(const QString &text);
+// At most what one timer's record takes besides its name, and the document
+// besides its project name and timers.
+inline constexpr qint64 record_overhead = 512;
+inline constexpr qint64 document_overhead = 512;
+
 // Writes a file's bytes beside `path` and renames them over it only once they
 // are complete and on disk, so a save that fails or is cut short (a full disk,
 // a quota, a crash) leaves the old file byte for byte. A path that exists and
-// is not a regular file (or a link to one) is refused. On failure *error says
-// why, in the system's words where the system gave the reason.
+// is not a regular file (or a link to one) is refused, as is a link that
+// another user put in a shared sticky folder (/tmp), and so are more bytes
+// than the reader takes (max_file_size): every file written reads back. On
+// failure *error says why, in the system's words where the system gave the
+// reason.
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace timer_set_file

@@ -40,11 +40,18 @@ QFrame#keepWarningBar QLabel {
     retryButton->setToolTip(tr("Write the desk to its file now"));
     connect(retryButton, &QPushButton::clicked, this, &KeepWarningBar::retry_requested);
 
+    dismissButton = new QPushButton(tr("Dismiss"), this);
+    dismissButton->setObjectName(QStringLiteral("keepDismissButton"));
+    dismissButton->setAccessibleName(tr("Dismiss the notice"));
+    dismissButton->setToolTip(tr("Hide this notice"));
+    connect(dismissButton, &QPushButton::clicked, this, &KeepWarningBar::clear);
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 4, 4, 4);
     layout->setSpacing(12);
     layout->addWidget(message, 1);
     layout->addWidget(retryButton);
+    layout->addWidget(dismissButton);
 
     // The bar follows the window's width on its own, so the window needs no
     // knowledge of it.
@@ -52,7 +59,21 @@ QFrame#keepWarningBar QLabel {
     hide();
 }
 
-void KeepWarningBar::show_failure(const QString &text)
+void KeepWarningBar::show_failure(const QString &text, bool retry)
+{
+    retryButton->setVisible(retry);
+    dismissButton->hide();
+    show_text(text);
+}
+
+void KeepWarningBar::show_note(const QString &text)
+{
+    retryButton->hide();
+    dismissButton->show();
+    show_text(text);
+}
+
+void KeepWarningBar::show_text(const QString &text)
 {
     const bool news = isHidden() || message->text() != text;
     message->setText(text);

@@ -16,11 +16,17 @@ class KeepWarningBar : public QFrame {
 public:
     explicit KeepWarningBar(QWidget *parent);
 
-    void show_failure(const QString &text);
+    // `retry`: whether "Try again" can help (not when the desk cannot be kept
+    // this run at all).
+    void show_failure(const QString &text, bool retry = true);
+    // Something the user should know that needs no action (what went wrong
+    // when the program last ended), until dismissed.
+    void show_note(const QString &text);
     void clear();
 
     QLabel *message = nullptr;
     QPushButton *retryButton = nullptr;
+    QPushButton *dismissButton = nullptr;
 
 signals:
     void retry_requested();
@@ -30,4 +36,5 @@ protected:
 
 private:
     void place();
+    void show_text(const QString &text);
 };

@@ -418,6 +418,7 @@ void MainWindow::add_timer()
         fullNotice = new QMessageBox(QMessageBox::Warning, tr("Kelvo Timers"), QString(),
                                      QMessageBox::Ok, this);
         fullNotice->setObjectName(QStringLiteral("fullNotice"));
+        fullNotice->setTextFormat(Qt::PlainText);
         fullNotice->setStyleSheet(desk_look::buttons());
         fullNotice->setWindowModality(Qt::NonModal);
     }
@@ -835,6 +836,8 @@ void MainWindow::_auto_delete_delay_changed(int seconds)
 void MainWindow::warn(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    // Names and paths come from files, timers and scripts: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(desk_look::buttons());
     box.exec();
 }
@@ -902,6 +905,7 @@ void MainWindow::warn_not_opened(const QString &path, const QString &reason)
         auto *box = new QMessageBox(QMessageBox::Warning, tr("Open Kelvo-Timers"), text,
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("notOpenedNotice"));
+        box->setTextFormat(Qt::PlainText);
         box->setStyleSheet(desk_look::buttons());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -26,8 +28,6 @@
 using namespace std::chrono;
 
 namespace {
-
-constexpr int keepDelayMs = 1000;
 
 // "20261217-051100" for a local time.
 QString timestamp(LocalDateTime t)
@@ -44,7 +44,8 @@ QString timestamp(LocalDateTime t)
 
 } // namespace
 
-DeskKeeper::DeskKeeper(MainWindow *window, const QString &path, QObject *parent)
+DeskKeeper::DeskKeeper(MainWindow *window, const QString &path, QObject *parent,
+                       std::chrono::milliseconds delayTime)
     : QObject(parent), path(path), window(window)
 {
     stuck = path.isEmpty();
@@ -52,7 +53,7 @@ DeskKeeper::DeskKeeper(MainWindow *window, const QString &path, QObject *parent)
     delay->setSingleShot(true);
     // A coarse timer may fire up to 5 % early.
     delay->setTimerType(Qt::PreciseTimer);
-    delay->setInterval(keepDelayMs);
+    delay->setInterval(delayTime);
     connect(delay, &QTimer::timeout, this, &DeskKeeper::keep_now);
 
     // Every change passes the desk model, whoever makes it.
@@ -71,6 +72,17 @@ QString DeskKeeper::default_path()
     return data_paths::desk_file_path();
 }
 
+QString DeskKeeper::folder_fault(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return tr("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
+    QTemporaryFile probe(folder + QStringLiteral("/.kelvo-probe-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    return tr("the system gave no reason");
+}
+
 DeskKeeper::Opened DeskKeeper::open(QString *warning)
 {
     if (stuck || !QFileInfo::exists(path) || !window)
@@ -79,7 +91,7 @@ DeskKeeper::Opened DeskKeeper::open(QString *warning)
     if (window->load_timers_from(path, &reason)) {
         lastKept = window->timers_document().value_or(QByteArray());
         // Reading the desk changed the model, but not from what is kept: no
-        // check a second from now, which would make the document again only
+        // check after the delay, which would make the document again only
         // to find nothing to write.
         delay->stop();
         return Opened::Kept;
@@ -138,18 +150,35 @@ DeskKeeper::Opened DeskKeeper::set_aside(const QString &reason, QString *warning
                            .arg(shown, reason, QDir::toNativeSeparators(setAsidePath));
         return Opened::SetAside;
     }
-    stuck = true;
+    const QString text = tr("The desk kept from the last run (%1) could not be read: %2. Nor could "
+                            "it be set aside, so the desk is not kept this time.")
+                             .arg(shown, reason);
+    cannot_keep(text);
     if (warning)
-        *warning = tr("The desk kept from the last run (%1) could not be read: %2. Nor could it "
-                      "be set aside, so the desk is not kept this time.")
-                       .arg(shown, reason);
+        *warning = text;
     return Opened::Stuck;
 }
 
 void DeskKeeper::mark_changed()
 {
-    if (!stuck && !delay->isActive())
+    if (stuck) {
+        unkeptChanges = true;
+        return;
+    }
+    if (!delay->isActive())
         delay->start();
+}
+
+void DeskKeeper::cannot_keep(const QString &reason)
+{
+    stuck = true;
+    delay->stop();
+    failureReason = reason;
+    failureText = reason + QLatin1Char(' ') +
+                  tr("The timers stay on screen, but changes made now are lost when Kelvo "
+                     "Timers ends.");
+    if (warningBar)
+        warningBar->show_failure(failureText, false);
 }
 
 bool DeskKeeper::keep_now()
@@ -169,15 +198,19 @@ bool DeskKeeper::keep_now()
     } else if (timer_set_file::write(path, *document, &error)) {
         lastKept = *document;
         failing = false;
+        unkeptChanges = false;
+        failureReason.clear();
         failureText.clear();
         if (warningBar)
             warningBar->clear();
         emit kept();
         return true;
     }
-    failureText = tr("The desk could not be kept in %1: %2. The timers stay on screen; the next "
-                     "change tries again.")
-                      .arg(QDir::toNativeSeparators(path), error);
+    unkeptChanges = true;
+    failureReason =
+        tr("The desk could not be kept in %1: %2.").arg(QDir::toNativeSeparators(path), error);
+    failureText = failureReason + QLatin1Char(' ') +
+                  tr("The timers stay on screen; the next change tries again.");
     if (!failing)
         qWarning().noquote() << tr("Kelvo Timers: the desk could not be kept in %1: %2")
                                     .arg(QDir::toNativeSeparators(path), error);
@@ -189,21 +222,51 @@ bool DeskKeeper::keep_now()
 
 QString DeskKeeper::quit_warning() const
 {
-    if (failureText.isEmpty())
+    if (failureReason.isEmpty() || !unkeptChanges)
         return {};
     return tr("%1\n\nThe changes since the desk was last kept will be missing the next time "
               "Kelvo Timers starts.")
-        .arg(failureText);
+        .arg(failureReason);
+}
+
+namespace {
+const QString noteKey = QStringLiteral("lastRun/notKept");
+}
+
+void DeskKeeper::leave_note(QSettings &settings, const QString &warning)
+{
+    settings.setValue(noteKey, warning);
+    settings.sync();
+}
+
+void DeskKeeper::show_note(QSettings &settings)
+{
+    const QString note = settings.value(noteKey).toString();
+    if (note.isEmpty())
+        return;
+    settings.remove(noteKey);
+    // A failure of this run says more, and replaces it.
+    if (warningBar && failureText.isEmpty())
+        warningBar->show_note(tr("When Kelvo Timers last ended: %1").arg(note));
 }
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
 constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+volatile std::sig_atomic_t signalled = 0;
+// The orderly quit keeps the desk in a fraction of this; a program that waits
+// on something else (a full event queue, a disk that does not answer) is
+// ended by the system, as the session expects at logout.
+constexpr unsigned quitDeadlineSeconds = 2;
 
 extern "C" void on_termination_signal(int)
 {
     const int saved = errno;
+    if (!signalled) {
+        signalled = 1;
+        ::alarm(quitDeadlineSeconds);
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
     errno = saved;
@@ -216,8 +279,8 @@ void quit_on_termination_signals()
     if (signalPipe[0] >= 0)
         return;
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("Kelvo Timers: no pipe for signals; the session's end may lose the last second "
-                 "of changes");
+        qWarning("Kelvo Timers: no pipe for signals; the session's end may lose the last "
+                 "changes");
         return;
     }
     auto *notifier =
@@ -237,4 +300,9 @@ void quit_on_termination_signals()
     action.sa_flags = SA_RESTART;
     for (int sig : quitSignals)
         ::sigaction(sig, &action, nullptr);
+}
+
+bool quit_by_signal()
+{
+    return signalled != 0;
 }

@@ -6,13 +6,17 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
+
 class KeepWarningBar;
 class MainWindow;
+class QSettings;
 class QTimer;
 
 // Keeps the desk between runs as a timer set file in the user's data folder:
 // opens it at start, and writes it through the atomic save when it changed
-// (at most once a second) and when the program quits. A kept file that no
+// (a burst of changes is one write, at most `delay` after its first change)
+// and when the program quits. A kept file that no
 // longer reads is set aside beside it, never deleted or overwritten.
 class DeskKeeper : public QObject {
     Q_OBJECT
@@ -25,11 +29,20 @@ public:
         Stuck,    // it did not read and could not be renamed: nothing is kept this run
     };
 
-    DeskKeeper(MainWindow *window, const QString &path, QObject *parent = nullptr);
+    // How long a change waits for the changes that follow it, so that a
+    // burst is one write: a change is on disk a quarter of a second after
+    // it was made, at most.
+    static constexpr std::chrono::milliseconds default_delay{200};
+
+    DeskKeeper(MainWindow *window, const QString &path, QObject *parent = nullptr,
+               std::chrono::milliseconds delay = default_delay);
     ~DeskKeeper() override;
 
     // desk.json in the program's data folder; empty when there is none.
     static QString default_path();
+    // Why no file can be made beside `path` (its folder cannot be made, is
+    // read-only, is full...), in the system's words.
+    static QString folder_fault(const QString &path);
 
     // Opens the kept desk on the window; `warning` (when given) says what went
     // wrong for SetAside and Stuck.
@@ -46,19 +59,29 @@ public:
     // (empty when all went well).
     void open_at_start(const QString &file, bool fresh, QString *refusal, QString *warning);
 
-    // Notes that the desk may have changed; the check follows within a second.
+    // Notes that the desk may have changed; the check follows after the delay.
     void mark_changed();
     // Writes the desk if it differs from what was kept last. False when a
     // write failed: the window's warning bar says why until a write succeeds
     // again (and stderr once); the next change tries again.
     bool keep_now();
 
-    // Why the last write failed, in words for the user with the path; empty
-    // when the desk is kept.
+    // The desk cannot be kept this run at all (another process keeps it, its
+    // lock or folder cannot be made): `reason` stays in the warning bar for
+    // the whole run, and quit_warning() says it once the desk has changed.
+    void cannot_keep(const QString &reason);
+
+    // What the warning bar says while the desk is not kept, with the path and
+    // the reason; empty when the desk is kept.
     const QString &failure() const { return failureText; }
-    // What to say when the program ends with the last write failed: the
-    // changes of this run are not in the kept desk. Empty when all is kept.
+    // What to say when the program ends with changes that are not in the
+    // kept desk. Empty when all is kept.
     QString quit_warning() const;
+
+    // A quit warning that nobody saw (the session ended the program) is left
+    // in `settings`, and the next start shows it in the bar.
+    static void leave_note(QSettings &settings, const QString &warning);
+    void show_note(QSettings &settings);
 
     const QString path;
     QString setAsidePath;
@@ -79,10 +102,19 @@ private:
     QByteArray lastKept;
     bool stuck = false;
     bool failing = false;
+    // The desk changed since it was last kept, or since the start when it
+    // cannot be kept.
+    bool unkeptChanges = false;
+    // "The desk could not be kept in PATH: REASON." and the bar's full text.
+    QString failureReason;
     QString failureText;
 };
 
 // Turns SIGTERM, SIGINT and SIGHUP into an orderly quit of the event loop,
 // so what follows exec() (the last keep of the desk) still runs when the
-// session ends the program. A second such signal ends it at once.
+// session ends the program. A second such signal ends it at once, and so
+// does the system two seconds after the first, whatever the program waits on.
 void quit_on_termination_signals();
+// Whether the event loop ended on such a signal: no one is there to answer a
+// dialog.
+bool quit_by_signal();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 using desk_requests::Fault;
 using desk_requests::Refusal;
@@ -73,6 +74,42 @@ DeskService::Claim DeskService::claim(QDBusConnection bus, QString *error)
     return Claim::Taken;
 }
 
+DeskService::Charge::Charge(DeskService *service, QString sender)
+    : service(service), sender(std::move(sender)), start(CallLimiter::Clock::now())
+{
+}
+
+DeskService::Charge::Charge(Charge &&other) noexcept
+    : replyBytes(other.replyBytes), service(std::exchange(other.service, nullptr)),
+      sender(std::move(other.sender)), start(other.start)
+{
+}
+
+DeskService::Charge::~Charge()
+{
+    if (!service)
+        return;
+    const auto now = CallLimiter::Clock::now();
+    service->limiter.charge(sender, now - start, replyBytes, now);
+}
+
+std::optional<DeskService::Charge> DeskService::admit()
+{
+    // A call made in the program itself (a test) has no sender to limit.
+    if (!calledFromDBus())
+        return Charge(nullptr, QString());
+    const QString sender = message().service();
+    if (limiter.admit(sender, CallLimiter::Clock::now()))
+        return Charge(this, sender);
+    refuse({Fault::LimitsExceeded,
+            tr("%1 asked more of the desk than it gives one caller (%2 calls a second, a "
+               "tenth of its time, %3 MiB of answers a second); try again later")
+                .arg(sender)
+                .arg(limiter.current_budget().calls_per_second)
+                .arg(limiter.current_budget().reply_bytes_per_second / (1024 * 1024))});
+    return std::nullopt;
+}
+
 void DeskService::refuse(const Refusal &refusal)
 {
     if (calledFromDBus())
@@ -81,6 +118,9 @@ void DeskService::refuse(const Refusal &refusal)
 
 qulonglong DeskService::AddDuration(const QString &name, qlonglong seconds, bool start)
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return 0;
     Refusal refusal;
     const local_clock::Reading clock = local_clock::read();
     const std::optional<Timer> t =
@@ -93,6 +133,9 @@ qulonglong DeskService::AddDuration(const QString &name, qlonglong seconds, bool
 
 qulonglong DeskService::AddClockTime(const QString &name, const QString &time, bool start)
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return 0;
     Refusal refusal{Fault::InvalidTime, {}};
     const std::optional<std::int64_t> secondOfDay =
         desk_requests::parse_clock_time(time, &refusal.reason);
@@ -109,12 +152,30 @@ qulonglong DeskService::AddClockTime(const QString &name, const QString &time, b
 
 QList<TimerRow> DeskService::ListTimers()
 {
+    std::optional<Charge> call = admit();
+    if (!call)
+        return {};
     const local_clock::Reading clock = local_clock::read();
-    return desk_requests::rows(*window->desk, clock.now, clock.instant);
+    QList<TimerRow> rows = desk_requests::rows(*window->desk, clock.now, clock.instant);
+    for (TimerRow &row : rows) {
+        if (row.name.size() > max_listed_name) {
+            qsizetype keep = max_listed_name - 1;
+            // Not between the halves of a character beyond the BMP.
+            if (row.name.at(keep - 1).isHighSurrogate())
+                --keep;
+            row.name = row.name.left(keep) + QChar(0x2026);
+        }
+        // UTF-8 and the row's other fields on the bus.
+        call->replyBytes += 3 * row.name.size() + 48;
+    }
+    return rows;
 }
 
 void DeskService::StartTimer(qulonglong id)
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return;
     Refusal refusal;
     const local_clock::Reading clock = local_clock::read();
     if (!desk_requests::start(*window->desk, id, clock.now, &refusal, clock.instant))
@@ -123,12 +184,18 @@ void DeskService::StartTimer(qulonglong id)
 
 void DeskService::StartAll()
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return;
     const local_clock::Reading clock = local_clock::read();
     window->desk->start_all(clock.now, clock.instant);
 }
 
 void DeskService::on_timer_now(qulonglong id, TimerRequest request)
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return;
     Refusal refusal;
     const local_clock::Reading clock = local_clock::read();
     if (!request(*window->desk, id, clock.now, &refusal, clock.instant))
@@ -152,6 +219,9 @@ void DeskService::AddMinute(qulonglong id)
 
 void DeskService::RemoveTimer(qulonglong id)
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return;
     Refusal refusal;
     if (!desk_requests::remove(*window->desk, id, &refusal))
         refuse(refusal);
@@ -159,6 +229,9 @@ void DeskService::RemoveTimer(qulonglong id)
 
 void DeskService::Open(const QString &path)
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return;
     // The caller's working folder is not the desk's.
     if (QFileInfo(path).isRelative()) {
         refuse({Fault::FileNotOpened, tr("%1 is not an absolute path").arg(path)});
@@ -171,6 +244,9 @@ void DeskService::Open(const QString &path)
 
 void DeskService::Activate()
 {
+    const std::optional<Charge> call = admit();
+    if (!call)
+        return;
     bring_to_front(window);
 }
 

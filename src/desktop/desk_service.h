@@ -3,6 +3,7 @@
 
 #include "desktop/desk_bus_types.h"
 #include "core/desk_model.h"
+#include "desktop/call_limiter.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -25,6 +26,9 @@ class DeskService : public QObject, protected QDBusContext {
 public:
     static constexpr const char *service = "io.github.kelvo.Timers";
     static constexpr const char *path = "/io/github/kelvo/Timers";
+    // ListTimers gives longer names cut to this, so its answer stays small
+    // (a few megabytes for the fullest desk) whatever the names.
+    static constexpr qsizetype max_listed_name = 1000;
 
     // Serves `window`'s desk, as the window's child.
     explicit DeskService(MainWindow *window);
@@ -52,6 +56,9 @@ public:
     void Open(const QString &path);
     void Activate();
 
+    // One budget for each caller on the bus.
+    CallLimiter limiter;
+
 signals:
     void TimerAdded(qulonglong id, const QString &name);
     void TimerRemoved(qulonglong id);
@@ -66,6 +73,25 @@ private:
     void on_timer_now(qulonglong id, TimerRequest request);
     // Announces the timers that joined or left since the last call.
     void follow_desk();
+
+    // A call from the bus that the limiter lets through: charges its sender
+    // for the desk's time when it ends. Empty, with the error sent, for one
+    // beyond its sender's budget.
+    class Charge {
+    public:
+        Charge(DeskService *service, QString sender);
+        Charge(Charge &&other) noexcept;
+        Charge(const Charge &) = delete;
+        ~Charge();
+        // The answer's size, about.
+        qint64 replyBytes = 0;
+
+    private:
+        DeskService *service;
+        QString sender;
+        CallLimiter::Clock::time_point start;
+    };
+    [[nodiscard]] std::optional<Charge> admit();
 
     QPointer<MainWindow> window;
     QSet<TimerId> known;

@@ -3,6 +3,7 @@
 
 #include "desktop/app_id.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -18,6 +19,13 @@ const QString interface = QStringLiteral("org.freedesktop.Notifications");
 QDBusMessage call_to(const QString &destination, const QString &method)
 {
     return QDBusMessage::createMethodCall(destination, objectPath, interface, method);
+}
+
+// The call failed because no server holds the service.
+bool no_server(const QDBusError &error)
+{
+    return error.type() == QDBusError::ServiceUnknown ||
+           error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 } // namespace
 
@@ -109,10 +117,17 @@ void Notifier::send(quint64 key, const std::shared_ptr<Shown> &entry)
                 watcher->deleteLater();
                 const QDBusPendingReply<uint> reply = *watcher;
                 if (reply.isError()) {
-                    const auto it = shown.find(key);
-                    if (it != shown.end() && it->second == entry)
-                        shown.erase(it);
                     warn_once(reply.error().message());
+                    const auto it = shown.find(key);
+                    if (it == shown.end() || it->second != entry)
+                        return;
+                    // No server now (a desktop restarting its shell): the
+                    // one that comes next shows it, unless it is withdrawn
+                    // meanwhile (the timer was touched).
+                    if (no_server(reply.error()))
+                        waiting.emplace_back(key, entry);
+                    else
+                        shown.erase(it);
                     return;
                 }
                 entry->id = reply.value();
@@ -130,6 +145,7 @@ void Notifier::withdraw(quint64 key)
         return;
     const std::shared_ptr<Shown> entry = it->second;
     shown.erase(it);
+    std::erase_if(waiting, [&entry](const auto &held) { return held.second == entry; });
     if (entry->id != 0)
         close(*entry);
     else

@@ -28,7 +28,9 @@ struct NotifyOptions {
 // notification service (org.freedesktop.Notifications) on the session bus.
 // Every call is asynchronous, so a slow or missing service never holds up the
 // desk; when none answers, one warning goes to stderr for the whole run and
-// the desk goes on without notifications. The ids it keeps are those of the
+// the desk goes on. A notification that found no server is held, and sent
+// when a server takes the service (a desktop restarting its shell), unless it
+// was withdrawn meanwhile. The ids it keeps are those of the
 // server that gave them: a server that replaces another starts its own count,
 // so they are forgotten when the service changes hands.
 class Notifier : public QObject {
@@ -111,7 +113,8 @@ private:
     bool busReady = false;
     QDBusServiceWatcher *serverWatcher = nullptr;
     std::unordered_map<quint64, std::shared_ptr<Shown>> shown;
-    // Notifications held until the server says whether it shows actions.
+    // Notifications held until the server says whether it shows actions, or
+    // until a server comes.
     std::vector<std::pair<quint64, std::shared_ptr<Shown>>> waiting;
     QStringList capabilities;
     bool capabilitiesKnown = false;

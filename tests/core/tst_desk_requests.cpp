@@ -39,6 +39,7 @@ private slots:
     void listTextKeepsOneTimerALine();
     void commandLines_data();
     void commandLines();
+    void deskTooLargeForItsFileIsRefused();
 };
 
 void TestDeskRequests::durations_data()
@@ -387,6 +388,39 @@ void TestDeskRequests::commandLines()
     if (r->json)
         got << QStringLiteral("json");
     QCOMPARE(got.join(QLatin1Char(' ')), request);
+}
+
+void TestDeskRequests::deskTooLargeForItsFileIsRefused()
+{
+    // Names of control characters, as long as a name may be: six bytes each
+    // in the file, so about 340 of them fill the 64 MiB that the reader takes.
+    const QString name(timer_set_file::max_text_length - 1, QChar(1));
+    const qint64 perTimer = timer_set_file::written_size(name) + timer_set_file::record_overhead;
+    timer_set_file::Document document;
+    document.events.resize(std::size_t(timer_set_file::max_file_size / perTimer));
+    for (timer_set_file::EventRecord &record : document.events)
+        record.name = name;
+    const LocalDateTime now = local_clock::make(2026, 12, 16, 8, 0, 0);
+    DeskModel desk;
+    desk.load(document, now, QString());
+    const qsizetype before = desk.size();
+
+    dr::Refusal why;
+    Timer t;
+    t.name = name;
+    QCOMPARE(dr::add(desk, t, &why), TimerId(0));
+    QCOMPARE(why.fault, dr::Fault::DeskFull);
+    QVERIFY2(why.reason.contains(QLatin1String("64 MiB")), qPrintable(why.reason));
+    QCOMPARE(desk.size(), before);
+
+    // A short name still fits, and the desk that is written reads back.
+    t.name = QStringLiteral("Tea");
+    QVERIFY(dr::add(desk, t, &why) != 0);
+    const std::optional<QByteArray> bytes = desk.write();
+    QVERIFY(bytes);
+    QVERIFY(bytes->size() <= timer_set_file::max_file_size);
+    QString error;
+    QVERIFY2(timer_set_file::read(*bytes, &error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestDeskRequests)

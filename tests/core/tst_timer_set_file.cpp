@@ -153,6 +153,13 @@ private slots:
     void roundTrip();
     void refusesEveryTruncation();
     void survivesDeepNestingAndLargeInput();
+    void refusalsNeverQuoteTheFile_data();
+    void refusalsNeverQuoteTheFile();
+    void writtenSizeIsWhatTheWriterWrites_data();
+    void writtenSizeIsWhatTheWriterWrites();
+    void refusesToWriteMoreThanTheReaderTakes();
+    void linksInSharedFolders_data();
+    void linksInSharedFolders();
 };
 
 void TstTimerSetFile::writesFreshDesk()
@@ -930,6 +937,126 @@ void TstTimerSetFile::readFileRefusesWhatIsNotARegularFile()
     }
     QVERIFY(!document);
     QVERIFY2(error.startsWith(reason), qPrintable(error));
+void TstTimerSetFile::refusalsNeverQuoteTheFile_data()
+{
+    // Files that are no timer sets, each with a secret where the parser
+    // stops: the reason goes to scripts on the bus too.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a line of text") << QByteArray("hunter2 is the password\n");
+    QTest::newRow("a key file") << QByteArray("token=hunter2\nuser=me\n");
+    QTest::newRow("a secret as a bare word in JSON")
+        << QByteArray(R"({"version": "1.0", "envName": hunter2})");
+    QTest::newRow("a secret in a string that never ends")
+        << QByteArray(R"({"version": "1.0", "envName": "hunter2)");
+    QTest::newRow("a secret as digits too large") << QByteArray("[1e4000123]");
+}
+
+void TstTimerSetFile::refusalsNeverQuoteTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QString error;
+    QVERIFY(!timer_set_file::read(bytes, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(!error.contains(QLatin1String("hunter2")) && !error.contains(QLatin1String("4000123")),
+             qPrintable(error));
+}
+
+void TstTimerSetFile::writtenSizeIsWhatTheWriterWrites_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QStringLiteral("Pasta");
+    QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\\b\"");
+    QTest::newRow("short escapes") << QStringLiteral("\b\f\n\r\t");
+    QTest::newRow("control characters") << QString(100, QChar(1));
+    QTest::newRow("DEL") << QString(QChar(0x7f));
+    QTest::newRow("two- and three-byte characters") << QStringLiteral("Grüße €");
+    QTest::newRow("beyond the BMP") << QStringLiteral("\U0001F35D pasta");
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) + QLatin1Char('x');
+}
+
+void TstTimerSetFile::writtenSizeIsWhatTheWriterWrites()
+{
+    QFETCH(QString, text);
+    const QByteArray written = timer_set_file::serialize(timer_set_file::json(text.toStdString()));
+    // The quotes are the writer's own.
+    QCOMPARE(timer_set_file::written_size(text), written.size() - 2);
+}
+
+void TstTimerSetFile::refusesToWriteMoreThanTheReaderTakes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("desk.json"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QString error;
+    QVERIFY(!timer_set_file::write(path, QByteArray(timer_set_file::max_file_size + 1, ' '), &error));
+    QVERIFY2(error.contains(QLatin1String("64.0 MiB")), qPrintable(error));
+    QCOMPARE(file_bytes(path), QByteArray("old"));
+    // As much as the reader takes is written.
+    QVERIFY(timer_set_file::write(path, QByteArray(timer_set_file::max_file_size, ' '), &error));
+}
+
+void TstTimerSetFile::linksInSharedFolders_data()
+{
+    // The kernel's rule for links in a sticky folder that all may write to
+    // (protected_symlinks): only the user's own links and the folder owner's
+    // are followed. The tests run as root, which can give a link to anyone.
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<int>("linkOwner");   // 0: the user; else a uid
+    QTest::addColumn<int>("folderOwner"); // 0: the user; else a uid
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link in /tmp") << true << 4242 << 0 << false << false;
+    QTest::newRow("another user's dangling link in /tmp") << true << 4242 << 0 << true << false;
+    QTest::newRow("the user's own link in /tmp") << true << 0 << 0 << false << true;
+    QTest::newRow("the folder owner's link") << true << 4243 << 4243 << false << true;
+    QTest::newRow("another user's link in a folder that is not sticky")
+        << false << 4242 << 0 << false << true;
+}
+
+void TstTimerSetFile::linksInSharedFolders()
+{
+    QFETCH(bool, sticky);
+    QFETCH(int, linkOwner);
+    QFETCH(int, folderOwner);
+    QFETCH(bool, dangling);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0 && (linkOwner != 0 || folderOwner != 0))
+        QSKIP("giving a link to another user needs root");
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    QVERIFY(home.isValid() && shared.isValid());
+    const QByteArray folder = QFile::encodeName(shared.path());
+    QCOMPARE(::chmod(folder.constData(), sticky ? 01777 : 0777), 0);
+    if (folderOwner)
+        QCOMPARE(::chown(folder.constData(), uid_t(folderOwner), gid_t(folderOwner)), 0);
+    const QString notes = home.filePath(QStringLiteral("notes.txt"));
+    if (!dangling) {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my notes");
+    }
+    const QString link = shared.filePath(QStringLiteral("kitchen.json"));
+    QVERIFY(QFile::link(notes, link));
+    if (linkOwner)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(linkOwner)), 0);
+
+    QString error;
+    const bool written = timer_set_file::write(link, "{}", &error);
+    QCOMPARE(written, followed);
+    if (followed) {
+        QCOMPARE(file_bytes(notes), QByteArray("{}"));
+        return;
+    }
+    QVERIFY2(error.contains(QLatin1String("another user")) && error.contains(shared.path()),
+             qPrintable(error));
+    QCOMPARE(QFile::exists(notes), !dangling);
+    if (!dangling)
+        QCOMPARE(file_bytes(notes), QByteArray("my notes"));
+    QCOMPARE(QFileInfo(link).isSymLink(), true);
 }
 
 QTEST_GUILESS_MAIN(TstTimerSetFile)
