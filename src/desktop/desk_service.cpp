@@ -107,6 +107,18 @@ qulonglong DeskService::AddClockTime(const QString &name, const QString &time, b
     return id;
 }
 
+qulonglong DeskService::AddFromText(const QString &text, bool start)
+{
+    Refusal refusal;
+    const local_clock::Reading clock = local_clock::read();
+    const std::optional<Timer> t =
+        desk_requests::text_timer(text, start, clock.now, &refusal, clock.instant);
+    const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
+    if (!id)
+        refuse(refusal);
+    return id;
+}
+
 QList<TimerRow> DeskService::ListTimers()
 {
     const local_clock::Reading clock = local_clock::read();

@@ -43,6 +43,7 @@ public:
     // The interface's methods.
     qulonglong AddDuration(const QString &name, qlonglong seconds, bool start);
     qulonglong AddClockTime(const QString &name, const QString &time, bool start);
+    qulonglong AddFromText(const QString &text, bool start);
     QList<TimerRow> ListTimers();
     void StartTimer(qulonglong id);
     void StartAll();
