@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk/main_window.h"
 
+#include "core/quick_timers.h"
+#include "desk/add_menu.h"
+#include "desk/quick_entry.h"
+
 #include "desk/after_first_picture.h"
 #include "desk/desk_history.h"
 #include "look/desk_keys.h"
@@ -40,6 +44,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -117,6 +122,8 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr)
         lastFolder = QDir::homePath();
     desk = new DeskModel(this);
     desk->setObjectName(QStringLiteral("desk"));
+    quick = new QuickTimers(this);
+    quick->follow(desk);
     settings = desk->settings();
 
     // The window paints itself black (see paintEvent). A style sheet here
@@ -189,10 +196,14 @@ QLineEdit[clockShown="false"]:focus {
     clockBlock->setSpacing(2);
     clockBlock->addWidget(clock);
     clockBlock->addWidget(projectName);
+    // Under the project name, where a timer is typed in one line.
+    quickEntry = new QuickEntry(desk, this);
+    clockBlock->addWidget(quickEntry);
 
     addButton = new QPushButton(tr("+ Timer"), this);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setStyleSheet(desk_look::buttons());
+    addMenu = new AddMenu(desk, quick, addButton);
 
     settingsButton = new QPushButton(QStringLiteral("\u2630"), this);
     settingsButton->setObjectName(QStringLiteral("settingsButton"));
@@ -207,6 +218,7 @@ QPushButton:hover {
     topRow->addLayout(clockBlock);
     topRow->addStretch();
     topRow->addWidget(addButton);
+    topRow->addWidget(addMenu->arrow);
     topRow->addWidget(settingsButton);
     return topRow;
 }
@@ -424,7 +436,10 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    if (desk->add_timer() != 0)
+    // A desk used for durations stays one.
+    Timer blank;
+    blank.mode = quick->last_mode();
+    if (desk->add_timer(blank) != 0)
         return;
     // A desk of more timers would be written as a file that no reader takes
     // back. Not modal: the desk goes on counting and stays usable.
