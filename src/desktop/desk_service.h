@@ -12,7 +12,9 @@
 #include <QSet>
 #include <QString>
 
+class KRunnerRunner;
 class MainWindow;
+class SearchProvider;
 class TimerWidget;
 
 // The desk on the session bus: the interface io.github.kelvo.Timers.Desk
@@ -72,6 +74,9 @@ private:
 
     QPointer<MainWindow> window;
     QSet<TimerId> known;
+    // The desk in GNOME Shell's and KRunner's searches, on the same name.
+    SearchProvider *searchProvider = nullptr;
+    KRunnerRunner *runner = nullptr;
 };
 
 // Shows a window and brings it to the front, from its minimized state too.
