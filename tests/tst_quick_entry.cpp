@@ -36,6 +36,8 @@ private slots:
     void menuOpensByRightClickAndMenuKey();
     void presetsAreRenamedAndRemovedInTheDialog();
     void newCardTakesTheModeChosenLast();
+    void startButtonResumesAPausedCard();
+    void cardSavesItselfAsAPreset();
 
 private:
     std::unique_ptr<MainWindow> window;
@@ -221,6 +223,51 @@ void TestQuickEntry::newCardTakesTheModeChosenLast()
     QVERIFY(window->quickEntry->enter(false));
     window->add_timer();
     QCOMPARE(window->desk->timers().constLast().mode, TimerMode::Duration);
+}
+
+void TestQuickEntry::startButtonResumesAPausedCard()
+{
+    window->quickEntry->field->setText(QStringLiteral("pasta 6m"));
+    QVERIFY(window->quickEntry->enter(true));
+    const TimerId id = window->desk->timers().constFirst().id;
+    TimerWidget *card = window->card_of(id);
+    QVERIFY(card);
+    QCOMPARE(card->startButton->accessibleName(), QStringLiteral("Start Pasta"));
+
+    fakeNow += seconds(16);
+    QVERIFY(window->desk->pause(id, fakeNow));
+    QCOMPARE(*window->desk->timer(id)->paused_seconds_left, 345);
+    QCOMPARE(card->startButton->accessibleName(), QStringLiteral("Resume Pasta"));
+    QCOMPARE(card->startButton->toolTip(), QStringLiteral("Resume Pasta"));
+
+    // Minutes later, ▶ goes on from what the card held, not from 6 minutes.
+    fakeNow += minutes(5);
+    card->startButton->click();
+    const Timer *t = window->desk->timer(id);
+    QVERIFY(t->running && !t->paused());
+    QCOMPARE(t->state_at(window->desk->settings(), fakeNow).seconds_left, 345);
+    QCOMPARE(card->startButton->accessibleName(), QStringLiteral("Start Pasta"));
+
+    // Not paused, ▶ starts it afresh as before.
+    fakeNow += seconds(30);
+    card->startButton->click();
+    QCOMPARE(window->desk->timer(id)
+                 ->state_at(window->desk->settings(), fakeNow + milliseconds(600))
+                 .seconds_left,
+             360);
+}
+
+void TestQuickEntry::cardSavesItselfAsAPreset()
+{
+    window->quickEntry->field->setText(QStringLiteral("bread at 17:30"));
+    QVERIFY(window->quickEntry->enter(false));
+    TimerWidget *card = window->card_of(window->desk->timers().constFirst().id);
+    QVERIFY(card);
+    QVERIFY(card->savePresetAction->text().contains(QStringLiteral("preset")));
+    card->savePresetAction->trigger();
+    const QList<QuickTimer> presets{{QStringLiteral("Bread"), TimerMode::Target, 63000}};
+    QCOMPARE(window->quick->presets(), presets);
+    QVERIFY(action_named(QStringLiteral("Bread, at 17:30")));
 }
 
 QTEST_MAIN(TestQuickEntry)

@@ -129,6 +129,7 @@ public:
     QAction *restartAction = nullptr;
     QAction *plusMinuteAction = nullptr;
     QAction *duplicateAction = nullptr;
+    QAction *savePresetAction = nullptr;
     QAction *deleteAction = nullptr;
     QMenu *menu = nullptr;
 
@@ -143,6 +144,8 @@ signals:
     // Once per start, when a running card first shows its zero second or, after
     // a late tick, its overtime. Not for a card read back already past zero.
     void time_up(TimerWidget *card);
+    // "Save as preset" in the card's menu.
+    void preset_requested(TimerId id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -124,6 +124,12 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr)
     desk->setObjectName(QStringLiteral("desk"));
     quick = new QuickTimers(this);
     quick->follow(desk);
+    connect(this, &MainWindow::card_attached, quick, [this](TimerWidget *card) {
+        connect(card, &TimerWidget::preset_requested, quick, [this](TimerId id) {
+            if (const Timer *t = desk->timer(id))
+                quick->add_preset(QuickTimer::of(*t));
+        });
+    });
     settings = desk->settings();
 
     // The window paints itself black (see paintEvent). A style sheet here
