@@ -34,8 +34,15 @@ QMenu::separator { height: 1px; background: #0af; margin: 4px 8px; }
     arrow->setFocusPolicy(Qt::StrongFocus);
     arrow->setPopupMode(QToolButton::InstantPopup);
     arrow->setMenu(menu);
-    arrow->setStyleSheet(desk_look::buttons() +
-                         QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    arrow->setFixedHeight(addButton->sizeHint().height());
+    // The desk's button look, narrow beside "+ Timer".
+    QString look = desk_look::buttons();
+    look.replace(QLatin1String("QPushButton"), QLatin1String("QToolButton"));
+    arrow->setStyleSheet(look + QStringLiteral(R"(
+QToolButton { padding: 8px 6px; }
+QToolButton:focus { padding: 6px 4px; }
+QToolButton::menu-indicator { image: none; width: 0px; }
+)"));
 
     // A right click, or the Menu key on the focused button.
     addButton->setContextMenuPolicy(Qt::CustomContextMenu);
