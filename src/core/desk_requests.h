@@ -3,6 +3,7 @@
 
 #include "core/desk_model.h"
 #include "core/local_clock.h"
+#include "core/timer_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,7 +73,7 @@ std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, 
 // 9m", "bus at 17:30"); a line with only a time gives the new card's name.
 std::optional<Timer> text_timer(const QString &text, bool start, LocalDateTime now,
                                 Refusal *refusal = nullptr, std::optional<Instant> now_instant = {},
-                                const QLocale &locale = QLocale());
+                                const QLocale &locale = timer_text::typing_locale());
 
 // Puts the timer on the desk as one change; 0 when the desk is full.
 TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal = nullptr);

@@ -167,6 +167,12 @@ std::optional<Entry> refuse(QString *error, const QString &reason)
 
 } // namespace
 
+QLocale typing_locale()
+{
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? QLocale() : QLocale(languages.constFirst());
+}
+
 std::optional<Entry> parse(const QString &text, QString *error, const QLocale &locale)
 {
     const bool german = locale.language() == QLocale::German;

@@ -29,11 +29,15 @@ struct Entry {
     bool operator==(const Entry &) const = default;
 };
 
+// The locale timers are typed in: the first of the languages the user reads
+// (LANGUAGE before LANG), so a desk shown in German reads "9 Min" too.
+QLocale typing_locale();
+
 // The timer in `text`; empty, with the reason in *error, when the line holds
 // no time this reads or one a card cannot hold (over 23:59:59, a time of day
 // past 23:59:59).
 std::optional<Entry> parse(const QString &text, QString *error = nullptr,
-                           const QLocale &locale = QLocale());
+                           const QLocale &locale = typing_locale());
 
 // The entry's time in words: "9 minutes", "1 hour 20 minutes", "at 17:30".
 QString time_words(TimerMode mode, std::int64_t seconds);
