@@ -71,12 +71,21 @@ void AddMenu::fill()
             menu->addAction(tr("%1, %2").arg(name, timer_text::time_words(t.mode, t.seconds)));
         connect(a, &QAction::triggered, this, [this, t] { start(t); });
     };
-    menu->addSection(tr("Recent"));
+    // Headings as disabled entries: a styled menu draws sections as bare lines.
+    const auto heading = [this](const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setEnabled(false);
+        QFont bold = a->font();
+        bold.setBold(true);
+        a->setFont(bold);
+    };
+    heading(tr("Recent"));
     for (const QuickTimer &t : quick->recent())
         offer(t);
     if (quick->recent().isEmpty())
         menu->addAction(tr("No timer started yet"))->setEnabled(false);
-    menu->addSection(tr("Presets"));
+    menu->addSeparator();
+    heading(tr("Presets"));
     for (const QuickTimer &t : quick->presets())
         offer(t);
     if (quick->presets().isEmpty())
