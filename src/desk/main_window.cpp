@@ -3,13 +3,12 @@
 
 #include "core/quick_timers.h"
 #include "desk/add_menu.h"
-#include "desk/quick_entry.h"
-
 #include "desk/after_first_picture.h"
 #include "desk/desk_history.h"
 #include "look/desk_keys.h"
 #include "look/desk_look.h"
 #include "desk/flow_layout.h"
+#include "desk/quick_entry.h"
 #include "card/modeswitchtime.h"
 #include "card/picker_wheel.h"
 #include "drawer/settings_menu.h"
