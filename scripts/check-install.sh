@@ -36,6 +36,8 @@ for prefix in /usr /opt/kelvo-timers; do
         "share/doc/kelvo-timers/copyright"
         "share/dbus-1/interfaces/$id.Desk.xml"
         "share/dbus-1/services/$id.service"
+        "share/gnome-shell/search-providers/$id.search-provider.ini"
+        "share/krunner/dbusplugins/$id.desktop"
     )
     for size in "${sizes[@]}"; do
         expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -68,6 +70,19 @@ for prefix in /usr /opt/kelvo-timers; do
     grep -qxF "Name=$id" "$service" || fail "$service does not name $id"
     grep -qxF "Exec=$prefix/bin/kelvo-timers" "$service" ||
         fail "$service does not start $prefix/bin/kelvo-timers: $(grep '^Exec=' "$service")"
+
+    # The desktop's searches ask the program's bus name, at the paths it
+    # serves them on, and the Shell names the program's desktop entry.
+    provider=$dest/share/gnome-shell/search-providers/$id.search-provider.ini
+    for line in "[Shell Search Provider]" "DesktopId=$id.desktop" "BusName=$id" \
+        "ObjectPath=/io/github/kelvo/Timers/SearchProvider" "Version=2"; do
+        grep -qxF "$line" "$provider" || fail "$provider lacks the line $line"
+    done
+    runner=$dest/share/krunner/dbusplugins/$id.desktop
+    for line in "X-Plasma-API=DBus" "X-Plasma-DBusRunner-Service=$id" \
+        "X-Plasma-DBusRunner-Path=/io/github/kelvo/Timers/Runner" "X-KDE-ServiceTypes=Plasma/Runner"; do
+        grep -qxF "$line" "$runner" || fail "$runner lacks the line $line"
+    done
 
     # Clean means no hint either (a hint names, for example, a category
     # without its main one).

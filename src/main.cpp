@@ -6,6 +6,7 @@
 #include "desktop/desk_client.h"
 #include "desktop/desk_keeper.h"
 #include "core/desk_requests.h"
+#include "core/quick_timers.h"
 #include "desktop/desk_service.h"
 #include "desk/main_window.h"
 #include "desktop/notifier.h"
@@ -225,6 +226,7 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     // ~/.config/kelvo-timers/kelvo-timers.conf
     QSettings places(QStringLiteral("kelvo-timers"), QStringLiteral("kelvo-timers"));
     Places::restore(&window, places);
+    window.quick->keep_in(&places);
 
     QStringList warnings;
     const bool lockedOut =

@@ -198,12 +198,13 @@ void TestCardPause::menuOffersWhatApplies()
     QApplication::sendEvent(card, &event);
     QVERIFY(card->menu);
     QTRY_VERIFY(card->menu->isVisible());
-    QCOMPARE(card->menu->actions().size(), 6); // five and a separator
+    QCOMPARE(card->menu->actions().size(), 7); // six and a separator
     QCOMPARE(card->pauseAction->text(), pauseText);
     QCOMPARE(card->pauseAction->isEnabled(), pauseEnabled);
     QCOMPARE(card->restartAction->text(), restartText);
     QCOMPARE(card->plusMinuteAction->isEnabled(), plusMinuteEnabled);
     QVERIFY(card->duplicateAction->isEnabled() && card->deleteAction->isEnabled());
+    QVERIFY(card->savePresetAction->isEnabled());
     for (QAction *a : card->menu->actions()) {
         if (!a->isSeparator())
             QVERIFY(!a->text().isEmpty() && !a->toolTip().isEmpty());

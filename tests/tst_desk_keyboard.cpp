@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "card/modeswitchtime.h"
+#include "card/timer_widget.h"
+#include "desk/add_menu.h"
 #include "desk/flow_layout.h"
 #include "desk/main_window.h"
-#include "card/modeswitchtime.h"
-#include "drawer/settings_menu.h"
-#include "card/timer_widget.h"
+#include "desk/quick_entry.h"
 #include "desk/undo_bar.h"
+#include "drawer/settings_menu.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -332,11 +335,14 @@ void TestDeskKeyboard::tab_walks_in_reading_order()
     QCOMPARE(parts, (QStringList{"top", "card 0", "card 1", "drawer"}));
 
     SettingsMenu *d = window->settingsMenu;
-    const QList<QWidget *> expected{
-        window->projectName, window->addButton,     window->settingsButton, d->saveButton,
-        d->openButton,       d->startAllButton,     d->closeButton,         d->infoButton,
-        d->showClockCheck,   d->showTimerModeCheck, d->sortUrgentCheck,     d->soundCheck,
-        d->lockCheck,        d->autoDeleteCheck};
+    const QList<QWidget *> expected{window->projectName,    window->quickEntry->field,
+                                    window->addButton,      window->addMenu->arrow,
+                                    window->settingsButton, d->saveButton,
+                                    d->openButton,          d->startAllButton,
+                                    d->closeButton,         d->infoButton,
+                                    d->showClockCheck,      d->showTimerModeCheck,
+                                    d->sortUrgentCheck,     d->soundCheck,
+                                    d->lockCheck,           d->autoDeleteCheck};
     const auto objectNames = [](const QList<QWidget *> &list) {
         QStringList out;
         for (const QWidget *w : list)

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
 
     void addedTimersAreChangesOfTheDesk();
+    void typedTimersAreAddedAsTyped();
     void listShowsTheDeskInItsOrder();
     void startStartAllAndRemove();
     void pauseResumeAndAMinuteMore();
@@ -150,6 +151,28 @@ void TestDeskService::addedTimersAreChangesOfTheDesk()
     window->history->stack->redo();
     QTRY_COMPARE_WITH_TIMEOUT(added.size(), 3, 5000);
     QCOMPARE(added[2], (QVariantList{meeting.value(), QStringLiteral("Meeting")}));
+}
+
+void TestDeskService::typedTimersAreAddedAsTyped()
+{
+    QDBusPendingReply<qulonglong> pasta = desk->AddFromText(QStringLiteral("pasta 9m"), true);
+    QDBusPendingReply<qulonglong> bus = desk->AddFromText(QStringLiteral("17:30 bus"), false);
+    QVERIFY(finished(pasta) && finished(bus));
+    QVERIFY2(!pasta.isError(), qPrintable(pasta.error().message()));
+    QVERIFY2(!bus.isError(), qPrintable(bus.error().message()));
+    const Timer *p = window->desk->timer(pasta.value());
+    QVERIFY(p);
+    QCOMPARE(p->name, QStringLiteral("Pasta"));
+    QCOMPARE(p->mode, TimerMode::Duration);
+    QVERIFY(p->running);
+    QCOMPARE(p->state_at(window->desk->settings(), fakeNow + milliseconds(600)).seconds_left, 540);
+    const Timer *b = window->desk->timer(bus.value());
+    QVERIFY(b);
+    QCOMPARE(b->name, QStringLiteral("Bus"));
+    QCOMPARE(b->mode, TimerMode::Target);
+    QCOMPARE(b->time_text(), QStringLiteral("17:30:00"));
+    QVERIFY(!b->running);
+    QCOMPARE(window->history->stack->count(), 2);
 }
 
 void TestDeskService::listShowsTheDeskInItsOrder()
@@ -308,6 +331,10 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing_data()
                                                 << "not paused";
     QTest::newRow("+1 minute of a stopped timer") << 14 << "NotRunning"
                                                   << "not running";
+    QTest::newRow("typed text with no time") << 15 << "InvalidText"
+                                             << "\"pasta\" has no time";
+    QTest::newRow("typed time past 23:59:59") << 16 << "InvalidText"
+                                              << "23:59:59";
 }
 
 void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
@@ -360,6 +387,10 @@ void TestDeskService::wrongCallsAreRefusedAndChangeNothing()
             return desk->ResumeTimer(pasta.value());
         case 14:
             return desk->AddMinute(rice.value());
+        case 15:
+            return desk->AddFromText(QStringLiteral("pasta"), true);
+        case 16:
+            return desk->AddFromText(QStringLiteral("trip 24h"), true);
         default:
             return desk->AddDuration(QStringLiteral("One more"), 60, true);
         }

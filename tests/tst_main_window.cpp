@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk/flow_layout.h"
 #include "desk/main_window.h"
+#include "desk/add_menu.h"
+#include "desk/quick_entry.h"
 #include "drawer/settings_menu.h"
 
 #include <QGridLayout>
@@ -12,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -126,18 +129,20 @@ void TestMainWindow::gridAndTopRow()
     QCOMPARE(grid->rowStretch(0), 0);
     QCOMPARE(grid->rowStretch(1), 1);
 
-    // stretch, clock block, stretch, "+ Timer", menu button
-    QCOMPARE(top->count(), 5);
+    // stretch, clock block, stretch, "+ Timer", its menu, menu button
+    QCOMPARE(top->count(), 6);
     QVERIFY(top->itemAt(0)->spacerItem());
     auto *block = qobject_cast<QVBoxLayout *>(top->itemAt(1)->layout());
     QVERIFY(block);
     QCOMPARE(block->itemAt(0)->widget(), w.clock);
     QCOMPARE(block->itemAt(1)->widget(), w.projectName);
+    QCOMPARE(block->itemAt(2)->widget(), w.quickEntry);
     QCOMPARE(block->spacing(), 2);
     QCOMPARE(block->contentsMargins(), QMargins(0, 0, 0, 0));
     QVERIFY(top->itemAt(2)->spacerItem());
     QCOMPARE(top->itemAt(3)->widget(), w.addButton);
-    QCOMPARE(top->itemAt(4)->widget(), w.settingsButton);
+    QCOMPARE(top->itemAt(4)->widget(), w.addMenu->arrow);
+    QCOMPARE(top->itemAt(5)->widget(), w.settingsButton);
 }
 
 void TestMainWindow::clockShowsTheTimeBeforeTheFirstShow()

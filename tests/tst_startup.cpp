@@ -168,7 +168,7 @@ void TestStartup::wrongCommandLinesNeedNoDisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("says");
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'";
-    QTest::newRow("--add without a time") << QStringList{"--add", "Tea"} << "DURATION";
+    QTest::newRow("--add without a time") << QStringList{"--add", "Tea"} << "\"Tea\" has no time";
     QTest::newRow("--add, a duration past 23:59:59")
         << QStringList{"--add", "Tea", "24h"} << "longer than the 23:59:59";
     QTest::newRow("--add, no duration") << QStringList{"--add", "Tea", "soon"} << "\"soon\"";

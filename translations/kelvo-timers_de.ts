@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>AddMenu</name>
+    <message>
+        <source>Recent timers and presets</source>
+        <translation>Zuletzt gestartete Timer und Vorlagen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>Zuletzt gestartet</translation>
+    </message>
+    <message>
+        <source>No timer started yet</source>
+        <translation>Noch kein Timer gestartet</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Vorlagen</translation>
+    </message>
+    <message>
+        <source>No presets: &quot;Save as preset&quot; in a card&apos;s menu makes one</source>
+        <translation>Keine Vorlagen: „Als Vorlage speichern“ im Menü einer Karte legt eine an</translation>
+    </message>
+    <message>
+        <source>Edit presets…</source>
+        <translation>Vorlagen bearbeiten …</translation>
+    </message>
+</context>
+<context>
     <name>AlarmSound</name>
     <message>
         <source>Kelvo Timers: the alarm sound cannot be played (%1); timers that run out ring silently.</source>
@@ -59,10 +90,6 @@
     <message>
         <source>Start with an empty desk.</source>
         <translation>Mit einem leeren Tisch beginnen.</translation>
-    </message>
-    <message>
-        <source>Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the clock time given with --at, and start it.</source>
-        <translation>Einen Timer namens NAME hinzufügen, der DURATION (90s, 4m, 1h30m, 01:30:00) oder bis zu der mit --at angegebenen Uhrzeit zählt, und ihn starten.</translation>
     </message>
     <message>
         <source>With --add: count to this clock time (HH:MM or HH:MM:SS).</source>
@@ -139,6 +166,10 @@
     <message>
         <source>give a FILE alone, or --new, --add or --start-all, not a FILE with them</source>
         <translation>eine Datei (FILE) allein angeben oder --new, --add oder --start-all, nicht beides zusammen</translation>
+    </message>
+    <message>
+        <source>Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the clock time given with --at, and start it. NAME alone may carry the time, as typed on the desk: &quot;pasta 9m&quot;, &quot;tea 3:30&quot;, &quot;bus at 17:30&quot;.</source>
+        <translation>Einen Timer namens NAME hinzufügen, der DURATION (90s, 4m, 1h30m, 01:30:00) oder bis zu der mit --at angegebenen Uhrzeit zählt, und ihn starten. NAME allein darf die Zeit tragen, wie auf dem Tisch getippt: „Nudeln 9 Min“, „Tee 3:30“, „Bus um 17:30“.</translation>
     </message>
 </context>
 <context>
@@ -400,6 +431,45 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     </message>
 </context>
 <context>
+    <name>DeskSearch</name>
+    <message>
+        <source>%1 left</source>
+        <translation>noch %1</translation>
+    </message>
+    <message>
+        <source>Paused, %1 left</source>
+        <translation>Angehalten, noch %1</translation>
+    </message>
+    <message>
+        <source>Over by %1</source>
+        <translation>%1 drüber</translation>
+    </message>
+    <message>
+        <source>Stopped, %1</source>
+        <translation>Gestoppt, %1</translation>
+    </message>
+    <message>
+        <source>Pause %1</source>
+        <translation>%1 anhalten</translation>
+    </message>
+    <message>
+        <source>%1: +1 minute</source>
+        <translation>%1: +1 Minute</translation>
+    </message>
+    <message>
+        <source>Start %1, %2</source>
+        <translation>%1 starten, %2</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers</source>
+        <translation>Kelvo Timers</translation>
+    </message>
+    <message>
+        <source>timer</source>
+        <translation>Timer</translation>
+    </message>
+</context>
+<context>
     <name>DeskService</name>
     <message>
         <source>there is no session bus</source>
@@ -416,6 +486,17 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>%1 asked more of the desk than it gives one caller (%2 calls a second, a tenth of its time, %3 MiB of answers a second); try again later</source>
         <translation>%1 verlangte mehr vom Tisch, als er einem Aufrufer gibt (%2 Aufrufe pro Sekunde, ein Zehntel seiner Zeit, %3 MiB Antworten pro Sekunde); später erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>KRunnerRunner</name>
+    <message>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>+1 minute</source>
+        <translation>+1 Minute</translation>
     </message>
 </context>
 <context>
@@ -620,6 +701,44 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>Kelvo Timers</source>
         <translation>Kelvo Timers</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Presets</source>
+        <translation>Vorlagen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>QuickEntry</name>
+    <message>
+        <source>pasta 9m, bus at 17:30 (%1)</source>
+        <translation>Nudeln 9 Min, Bus um 17:30 (%1)</translation>
+    </message>
+    <message>
+        <source>Type a timer</source>
+        <translation>Timer eintippen</translation>
+    </message>
+    <message>
+        <source>Type a name and a time, such as &quot;pasta 9m&quot;, &quot;tea 3:30&quot; or &quot;bus at 17:30&quot;; Enter starts it, Shift+Enter adds it stopped</source>
+        <translation>Einen Namen und eine Zeit eintippen, etwa „Nudeln 9 Min“, „Tee 3:30“ oder „Bus um 17:30“; Eingabe startet ihn, Umschalt+Eingabe fügt ihn gestoppt hinzu</translation>
     </message>
 </context>
 <context>
@@ -903,6 +1022,18 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <source>Delete %1</source>
         <translation>%1 löschen</translation>
     </message>
+    <message>
+        <source>Resume %1</source>
+        <translation>%1 fortsetzen</translation>
+    </message>
+    <message>
+        <source>Save as preset</source>
+        <translation>Als Vorlage speichern</translation>
+    </message>
+    <message>
+        <source>Keep this timer&apos;s name and time in the menu of &quot;+ Timer&quot;</source>
+        <translation>Name und Zeit dieses Timers im Menü von „+ Timer“ aufbewahren</translation>
+    </message>
 </context>
 <context>
     <name>UndoBar</name>
@@ -1174,6 +1305,65 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>the desk would take %1, more than the %2 that a timer set file may hold</source>
         <translation>der Tisch bräuchte %1, mehr als die %2, die eine Timer-Datei fassen darf</translation>
+    </message>
+</context>
+<context>
+    <name>timer_text</name>
+    <message>
+        <source>%1 is not a time of day: give one from 00:00 to 23:59:59</source>
+        <translation>%1 ist keine Uhrzeit: eine von 00:00 bis 23:59:59 angeben</translation>
+    </message>
+    <message>
+        <source>%1 is not a duration: give it as H:MM:SS</source>
+        <translation>%1 ist keine Dauer: als H:MM:SS angeben</translation>
+    </message>
+    <message>
+        <source>%1 is not a duration: give it as M:SS</source>
+        <translation>%1 ist keine Dauer: als M:SS angeben</translation>
+    </message>
+    <message>
+        <source>Type a name and a time, such as &quot;pasta 9m&quot; or &quot;bus at 17:30&quot;</source>
+        <translation>Einen Namen und eine Zeit eintippen, etwa „Nudeln 9 Min“ oder „Bus um 17:30“</translation>
+    </message>
+    <message>
+        <source>%1 what? Give it a unit: %1m for minutes, %1s for seconds, %1h for hours</source>
+        <translation>%1 was? Eine Einheit angeben: %1 Min für Minuten, %1 Sek für Sekunden, %1 Std für Stunden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no time: add one, such as 9m, 3:30 or at 17:30</source>
+        <translation>„%1“ hat keine Zeit: eine anfügen, etwa 9 Min, 3:30 oder um 17:30</translation>
+    </message>
+    <message>
+        <source>%1 is longer than the 23:59:59 a timer holds</source>
+        <translation>%1 ist länger als die 23:59:59, die ein Timer fasst</translation>
+    </message>
+    <message>
+        <source>at %1</source>
+        <translation>um %1</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation>1 Sekunde</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 Sekunden</translation>
     </message>
 </context>
 </TS>

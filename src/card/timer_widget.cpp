@@ -384,7 +384,12 @@ void TimerWidget::connect_controls()
                 take_pickers();
         });
 
-    connect(startButton, &QPushButton::clicked, this, &TimerWidget::start);
+    connect(startButton, &QPushButton::clicked, this, [this] {
+        if (running && paused_seconds_left)
+            pause_or_resume();
+        else
+            start();
+    });
     connect(deleteButton, &QPushButton::clicked, this, [this] { emit delete_requested(this); });
 }
 
@@ -483,7 +488,10 @@ void TimerWidget::follow_name(const QString &text)
 {
     const QString said = text.trimmed().isEmpty() ? tr("Timer") : text;
     setAccessibleName(said);
-    startButton->setAccessibleName(tr("Start %1").arg(said));
+    // ▶ lets a paused card count on (the menu's Restart starts it afresh).
+    const bool paused = running && paused_seconds_left;
+    startButton->setAccessibleName(paused ? tr("Resume %1").arg(said) : tr("Start %1").arg(said));
+    startButton->setToolTip(paused ? tr("Resume %1").arg(said) : tr("Start timer"));
     deleteButton->setAccessibleName(tr("Delete %1").arg(said));
 }
 
@@ -682,6 +690,9 @@ void TimerWidget::make_actions()
     duplicateAction = make(tr("Duplicate"), tr("A copy of this timer after it"),
                            {QKeySequence(Qt::CTRL | Qt::Key_D)});
     connect(duplicateAction, &QAction::triggered, this, &TimerWidget::duplicate);
+    savePresetAction = make(tr("Save as preset"),
+                            tr("Keep this timer's name and time in the menu of \"+ Timer\""), {});
+    connect(savePresetAction, &QAction::triggered, this, [this] { emit preset_requested(timerId); });
     deleteAction = make(tr("Delete"), tr("Delete timer"), {});
     connect(deleteAction, &QAction::triggered, this, [this] { emit delete_requested(this); });
     // The keyboard's way to the menu. A text field keeps its own menu for
@@ -712,6 +723,7 @@ void TimerWidget::show_menu(const QPoint &globalPos)
         menu->addAction(restartAction);
         menu->addAction(plusMinuteAction);
         menu->addAction(duplicateAction);
+        menu->addAction(savePresetAction);
         menu->addSeparator();
         menu->addAction(deleteAction);
     }
@@ -893,6 +905,7 @@ void TimerWidget::show_timer(const Timer &t)
     running = t.running;
     paused_seconds_left = paused;
     blink_state = false;
+    follow_name(name->text());
 
     // The card's own start shows its countdown from the next tick on.
     if (starting && running && target && !paused_seconds_left)

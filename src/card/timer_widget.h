@@ -134,6 +134,7 @@ public:
     QAction *restartAction = nullptr;
     QAction *plusMinuteAction = nullptr;
     QAction *duplicateAction = nullptr;
+    QAction *savePresetAction = nullptr;
     QAction *deleteAction = nullptr;
     QMenu *menu = nullptr;
 
@@ -143,6 +144,8 @@ public:
 signals:
     // Its delete button or menu entry: the desk removes the card's timer.
     void delete_requested(QObject *card);
+    // "Save as preset" in the card's menu.
+    void preset_requested(TimerId id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,7 @@
 
 #include "core/desk_requests.h"
 #include "core/timer_set_file.h"
+#include "core/timer_text.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,8 @@ CommandLine::CommandLine()
           QCoreApplication::translate(
               "CommandLine",
               "Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the "
-              "clock time given with --at, and start it."),
+              "clock time given with --at, and start it. NAME alone may carry the time, as "
+              "typed on the desk: \"pasta 9m\", \"tea 3:30\", \"bus at 17:30\"."),
           QStringLiteral("NAME")),
       at(QStringLiteral("at"),
          QCoreApplication::translate("CommandLine",
@@ -122,6 +124,14 @@ std::optional<CommandLine::Request> CommandLine::parse(const QStringList &argume
                 return refuse(QCoreApplication::translate(
                     "CommandLine", "give --add NAME either a DURATION or --at TIME, not both"));
             seconds = desk_requests::parse_clock_time(parser.value(at), &reason);
+        } else if (positional.isEmpty()) {
+            // The timer typed as one line: --add "pasta 9m", --add "bus at 17:30".
+            const std::optional<timer_text::Entry> entry = timer_text::parse(r.name, &reason);
+            if (!entry)
+                return refuse(reason);
+            r.name = entry->name.isEmpty() ? Timer().name : entry->name;
+            r.clockTime = entry->mode == TimerMode::Target;
+            seconds = entry->seconds;
         } else {
             if (positional.size() != 1)
                 return refuse(QCoreApplication::translate(

@@ -3,6 +3,7 @@
 
 #include "core/countdown.h"
 #include "core/timer_set_file.h"
+#include "core/timer_text.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -84,6 +85,9 @@ QString error_name(Fault fault)
     case Fault::LimitsExceeded:
         name = "LimitsExceeded";
         break;
+    case Fault::InvalidText:
+        name = "InvalidText";
+        break;
     }
     return QStringLiteral("io.github.kelvo.Timers.Error.") + QLatin1String(name);
 }
@@ -160,6 +164,22 @@ std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, 
         return std::nullopt;
     }
     return new_timer(name, secondOfDay, TimerMode::Target, start, now, refusal, now_instant);
+}
+
+std::optional<Timer> text_timer(const QString &text, bool start, LocalDateTime now,
+                                Refusal *refusal, std::optional<Instant> now_instant,
+                                const QLocale &locale)
+{
+    QString reason;
+    const std::optional<timer_text::Entry> entry = timer_text::parse(text, &reason, locale);
+    if (!entry) {
+        refuse(refusal, Fault::InvalidText, reason);
+        return std::nullopt;
+    }
+    const QString name = entry->name.isEmpty() ? Timer().name : entry->name;
+    return entry->mode == TimerMode::Duration
+               ? duration_timer(name, entry->seconds, start, now, refusal, now_instant)
+               : clock_timer(name, entry->seconds, start, now, refusal, now_instant);
 }
 
 namespace {

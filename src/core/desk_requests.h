@@ -3,9 +3,11 @@
 
 #include "core/desk_model.h"
 #include "core/local_clock.h"
+#include "core/timer_text.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -32,7 +34,8 @@ enum class Fault {
     FileNotOpened,
     NotRunning, // pause or +1 minute of a stopped timer, pause of one whose time is up
     NotPaused,  // resume of a timer that is not paused
-    LimitsExceeded // a caller asked more of the desk than it gives one caller
+    LimitsExceeded, // a caller asked more of the desk than it gives one caller
+    InvalidText // a typed timer with no time that can be read
 };
 
 struct Refusal {
@@ -66,6 +69,12 @@ std::optional<Timer> duration_timer(const QString &name, std::int64_t seconds, b
 std::optional<Timer> clock_timer(const QString &name, std::int64_t secondOfDay, bool start,
                                  LocalDateTime now, Refusal *refusal = nullptr,
                                  std::optional<Instant> now_instant = {});
+
+// The timer a line of text names, as timer_text::parse() reads it ("pasta
+// 9m", "bus at 17:30"); a line with only a time gives the new card's name.
+std::optional<Timer> text_timer(const QString &text, bool start, LocalDateTime now,
+                                Refusal *refusal = nullptr, std::optional<Instant> now_instant = {},
+                                const QLocale &locale = timer_text::typing_locale());
 
 // Puts the timer on the desk as one change; 0 when the desk is full.
 TimerId add(DeskModel &desk, const Timer &timer, Refusal *refusal = nullptr);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk/main_window.h"
 
+#include "core/quick_timers.h"
+#include "desk/add_menu.h"
 #include "desk/after_first_picture.h"
 #include "desk/desk_history.h"
 #include "look/desk_keys.h"
 #include "look/desk_look.h"
 #include "desk/flow_layout.h"
+#include "desk/quick_entry.h"
 #include "card/modeswitchtime.h"
 #include "card/picker_wheel.h"
 #include "drawer/settings_menu.h"
@@ -40,6 +43,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -112,6 +116,14 @@ MainWindow::MainWindow() : QWidget(nullptr)
         lastFolder = QDir::homePath();
     desk = new DeskModel(this);
     desk->setObjectName(QStringLiteral("desk"));
+    quick = new QuickTimers(this);
+    quick->follow(desk);
+    connect(this, &MainWindow::card_attached, quick, [this](TimerWidget *card) {
+        connect(card, &TimerWidget::preset_requested, quick, [this](TimerId id) {
+            if (const Timer *t = desk->timer(id))
+                quick->add_preset(QuickTimer::of(*t));
+        });
+    });
     settings = desk->settings();
 
     // The window paints itself black (see paintEvent). A style sheet here
@@ -185,10 +197,14 @@ QLineEdit[clockShown="false"]:focus {
     clockBlock->setSpacing(2);
     clockBlock->addWidget(clock);
     clockBlock->addWidget(projectName);
+    // Under the project name, where a timer is typed in one line.
+    quickEntry = new QuickEntry(desk, this);
+    clockBlock->addWidget(quickEntry);
 
     addButton = new QPushButton(tr("+ Timer"), this);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setStyleSheet(desk_look::buttons());
+    addMenu = new AddMenu(desk, quick, addButton);
 
     settingsButton = new QPushButton(QStringLiteral("\u2630"), this);
     settingsButton->setObjectName(QStringLiteral("settingsButton"));
@@ -203,6 +219,7 @@ QPushButton:hover {
     topRow->addLayout(clockBlock);
     topRow->addStretch();
     topRow->addWidget(addButton);
+    topRow->addWidget(addMenu->arrow);
     topRow->addWidget(settingsButton);
     return topRow;
 }
@@ -410,7 +427,10 @@ void MainWindow::attach_card(TimerWidget *card)
 
 void MainWindow::add_timer()
 {
-    if (desk->add_timer() != 0)
+    // A desk used for durations stays one.
+    Timer blank;
+    blank.mode = quick->last_mode();
+    if (desk->add_timer(blank) != 0)
         return;
     // A desk of more timers would be written as a file that no reader takes
     // back. Not modal: the desk goes on counting and stays usable.

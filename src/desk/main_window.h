@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 
+class AddMenu;
 class DeskHistory;
 class FlowLayout;
 class QAction;
@@ -27,6 +28,8 @@ class QLineEdit;
 class QMessageBox;
 class QProgressBar;
 class QPushButton;
+class QuickEntry;
+class QuickTimers;
 class QScrollArea;
 class QTimer;
 class SettingsMenu;
@@ -112,6 +115,9 @@ public:
     // The desk the window shows, and its way back.
     DeskModel *desk = nullptr;
     DeskHistory *history = nullptr;
+    // The recent timers, the presets and the mode a new card takes; kept
+    // only for the run until the program gives it its settings.
+    QuickTimers *quick = nullptr;
 
     // Where the Save and Open dialogs start: the folder of the last file
     // saved or opened, the Documents folder at first.
@@ -122,6 +128,8 @@ public:
     QLabel *clock = nullptr;
     QLineEdit *projectName = nullptr;
     QPushButton *addButton = nullptr;
+    AddMenu *addMenu = nullptr;
+    QuickEntry *quickEntry = nullptr;
     QPushButton *settingsButton = nullptr;
     SettingsMenu *settingsMenu = nullptr;
     DrawerHandle *drawerHandle = nullptr;

@@ -4,6 +4,8 @@
 #include "desk_adaptor.h"
 #include "core/local_clock.h"
 #include "desk/main_window.h"
+#include "desktop/krunner_runner.h"
+#include "desktop/search_provider.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -39,6 +41,8 @@ DeskService::DeskService()
 {
     register_desk_bus_types();
     new DeskAdaptor(this);
+    searchProvider = new SearchProvider(this);
+    runner = new KRunnerRunner(this);
 }
 
 void DeskService::serve(MainWindow *served)
@@ -65,10 +69,17 @@ DeskService::Claim DeskService::claim(QDBusConnection bus, QString *error)
         return Claim::NoBus;
     }
     // Exported before the name is taken, so a call that comes with the name finds it.
+    // The desktop's searches ask the same name.
     bus.registerObject(QString::fromLatin1(path), this);
+    bus.registerObject(QString::fromLatin1(SearchProvider::path), searchProvider,
+                       QDBusConnection::ExportAllSlots);
+    bus.registerObject(QString::fromLatin1(KRunnerRunner::path), runner,
+                       QDBusConnection::ExportAllSlots);
     if (bus.registerService(QString::fromLatin1(service)))
         return Claim::Owned;
     bus.unregisterObject(QString::fromLatin1(path));
+    bus.unregisterObject(QString::fromLatin1(SearchProvider::path));
+    bus.unregisterObject(QString::fromLatin1(KRunnerRunner::path));
     if (error)
         *error = bus.lastError().message();
     return Claim::Taken;
@@ -144,6 +155,18 @@ qulonglong DeskService::AddClockTime(const QString &name, const QString &time, b
     if (secondOfDay)
         t = desk_requests::clock_timer(name, *secondOfDay, start, clock.now, &refusal,
                                        clock.instant);
+    const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
+    if (!id)
+        refuse(refusal);
+    return id;
+}
+
+qulonglong DeskService::AddFromText(const QString &text, bool start)
+{
+    Refusal refusal;
+    const local_clock::Reading clock = local_clock::read();
+    const std::optional<Timer> t =
+        desk_requests::text_timer(text, start, clock.now, &refusal, clock.instant);
     const TimerId id = t ? desk_requests::add(*window->desk, *t, &refusal) : 0;
     if (!id)
         refuse(refusal);

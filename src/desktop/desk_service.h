@@ -13,7 +13,9 @@
 #include <QSet>
 #include <QString>
 
+class KRunnerRunner;
 class MainWindow;
+class SearchProvider;
 
 // The desk on the session bus: the interface io.github.kelvo.Timers.Desk
 // (dist/io.github.kelvo.Timers.Desk.xml) at /io/github/kelvo/Timers, and the
@@ -46,6 +48,7 @@ public:
     // The interface's methods.
     qulonglong AddDuration(const QString &name, qlonglong seconds, bool start);
     qulonglong AddClockTime(const QString &name, const QString &time, bool start);
+    qulonglong AddFromText(const QString &text, bool start);
     QList<TimerRow> ListTimers();
     void StartTimer(qulonglong id);
     void StartAll();
@@ -95,6 +98,9 @@ private:
 
     QPointer<MainWindow> window;
     QSet<TimerId> known;
+    // The desk in GNOME Shell's and KRunner's searches, on the same name.
+    SearchProvider *searchProvider = nullptr;
+    KRunnerRunner *runner = nullptr;
 };
 
 // Shows a window and brings it to the front, from its minimized state too.

@@ -21,6 +21,11 @@ inline QKeySequence add_timer()
 {
     return standard_or(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
 }
+// The field where a timer is typed in one line.
+inline QKeySequence quick_entry()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
+}
 inline QKeySequence save()
 {
     return standard_or(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));

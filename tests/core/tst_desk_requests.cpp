@@ -333,7 +333,14 @@ void TestDeskRequests::commandLines_data()
     QTest::newRow("Qt's own options are left to Qt")
         << QStringList{"-platform", "offscreen", "-style=fusion", "-reverse"} << "desk";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "!Unknown option 'bogus'";
-    QTest::newRow("add without a time") << QStringList{"--add", "Tea"} << "!DURATION";
+    QTest::newRow("add typed as one line")
+        << QStringList{"--add", "pasta 9m"} << "add Pasta 540 start";
+    QTest::newRow("add typed, a clock time, stopped")
+        << QStringList{"--add", "bus at 17:30", "--stopped"} << "add Bus 63000 at";
+    QTest::newRow("add typed, the time first")
+        << QStringList{"--add", "17:30 bus"} << "add Bus 63000 at start";
+    QTest::newRow("add without a time") << QStringList{"--add", "Tea"} << "!\"Tea\" has no time";
+    QTest::newRow("add typed, too long") << QStringList{"--add", "trip 25h"} << "!23:59:59";
     QTest::newRow("add without a name") << QStringList{"--add"} << "!Missing value after '--add'";
     QTest::newRow("add, bad duration") << QStringList{"--add", "Tea", "4x"} << "!\"4x\"";
     QTest::newRow("add, too long") << QStringList{"--add", "Tea", "25:00:00"} << "!23:59:59";
