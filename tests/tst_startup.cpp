@@ -48,7 +48,7 @@ private slots:
     void unreadableKeptDeskIsSetAsideAtStart();
 
 private:
-    QString keptPath() const { return data->filePath(QStringLiteral("kelvo-timers/desk.json")); }
+    QString keptPath() const { return kept_desk_path(data->path()); }
     // Starts the program on the test's data folder.
     void start(QProcess &program, const QStringList &arguments);
     // Waits until the program handles `sig`, then sends it and waits for the end.
