@@ -32,6 +32,15 @@ public:
 
     explicit SettingsMenu(QWidget *parent = nullptr, Contents contents = Contents::Now);
 
+    // The drawer's measures: widthPercent of the window wide, at most
+    // maxWidth; when open, bottomGap above the window's bottom edge, when
+    // closed, hiddenGap below it; slideMs to slide between the two.
+    static constexpr int maxWidth = 520;
+    static constexpr int widthPercent = 98;
+    static constexpr int bottomGap = 25;
+    static constexpr int hiddenGap = 10;
+    static constexpr int slideMs = 300;
+
     // Makes the contents, once; opening the drawer makes them too.
     void make_contents();
     bool has_contents() const { return actionsRow != nullptr; }
