@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawer/settings_menu.h"
 
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
