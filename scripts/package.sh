@@ -14,9 +14,11 @@ scripts/install-deps.sh package
 source scripts/configure.sh
 debian_flags
 
+# CPack installs what the program needs, built below, without building
+# every target of the tree first.
 options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
     -DCMAKE_CXX_FLAGS="$deb_cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$deb_ldflags"
-    -DKELVO_DEBIAN_PACKAGE=ON)
+    -DKELVO_DEBIAN_PACKAGE=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
 if [ $# -gt 0 ]; then
     build=$1
 else
