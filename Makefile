@@ -9,17 +9,17 @@ test:
 	@./test.sh
 
 bench:
-	@scripts/build.sh
+	@scripts/build.sh kelvo-bench
 	@$${BUILD:-build}/bench/kelvo-bench
 
 # A desk of running cards left to run in real time: `make load ARGS="1000 20 mixed"`.
 load:
-	@scripts/build.sh
+	@scripts/build.sh kelvo-load
 	@$${BUILD:-build}/bench/kelvo-load $(ARGS)
 
 # Start-up against a bare Qt window, under Xvfb: `make startup ARGS=7`.
 startup:
-	@scripts/build.sh
+	@scripts/build.sh kelvo-timers
 	@bench/startup.sh $(ARGS)
 
 clean:

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package (scripts/package.sh) and checks it: its file list,
-# its dependencies (found by dpkg-shlibdeps) and lintian, which must report
-# no error.
+# Builds the Debian package (scripts/package.sh, of the tree given or of its
+# own) and checks it: its file list, its dependencies (found by
+# dpkg-shlibdeps) and lintian, which must report no error.
+#   scripts/check-package.sh [TREE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(scripts/package.sh | tail -n 1)
+deb=$(scripts/package.sh "$@" | tail -n 1)
 id=io.github.kelvo.Timers
 fail() {
     echo "check-package: $*" >&2

@@ -13,10 +13,9 @@ shift $(($# > 0 ? 1 : 0))
 build=${BUILD_FUZZ:-build-fuzz}
 
 scripts/install-deps.sh fuzz
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DKELVO_FUZZ=ON -DBUILD_TESTING=OFF -DKELVO_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+source scripts/configure.sh
+configure_tree "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DKELVO_FUZZ=ON -DBUILD_TESTING=OFF -DKELVO_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target kelvo-fuzz-read
 
 # New inputs go to the first folder, which lives in the build folder; the

@@ -14,6 +14,8 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
+    ninja-build # a build that has nothing to do takes a blink, not seconds
+    ccache # a build of sources compiled before, in any clone, takes its objects from the cache
     qt6-base-dev libgl-dev
     qt6-tools-dev qt6-l10n-tools # lupdate and lrelease: the translations
     qt6-translations-l10n # Qt's own dialogs and buttons in the user's language
@@ -39,11 +41,14 @@ for group in "$@"; do
     esac
 done
 
+# One query for them all: the build scripts run this on every build.
+declare -A installed=()
+while read -r status name; do
+    if [ "$status" = ii ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

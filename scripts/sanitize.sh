@@ -9,11 +9,10 @@ cd "$(dirname "$0")/.."
 build=${BUILD_ASAN:-build-asan}
 
 scripts/install-deps.sh sanitize
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+source scripts/configure.sh
 # Debug keeps assert() and Qt's inline Q_ASSERTs; -O1 keeps the suite quick.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DKELVO_SANITIZE=ON -DKELVO_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+configure_tree "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DKELVO_SANITIZE=ON -DKELVO_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
 
 supp=$PWD/scripts/lsan.supp

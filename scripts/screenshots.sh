@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh shots
-scripts/build.sh >/dev/null
+scripts/build.sh kelvo-timers >/dev/null
 program=$PWD/${BUILD:-build}/kelvo-timers
 out=$PWD/docs/images
 

@@ -11,6 +11,7 @@
 #include "desk/main_window.h"
 #include "card/modeswitchtime.h"
 #include "card/timer_widget.h"
+#include "support/pickers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,13 +30,6 @@ namespace {
 void flush_deletions()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void set_pickers(TimerWidget *card, std::int64_t s)
-{
-    card->hourCombo->setCurrentIndex(int(s / 3600));
-    card->minuteCombo->setCurrentIndex(int(s % 3600 / 60));
-    card->secondCombo->setCurrentIndex(int(s % 60));
 }
 
 // One card on the desk with what the test knows about it.

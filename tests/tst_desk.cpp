@@ -4,6 +4,7 @@
 #include "card/modeswitchtime.h"
 #include "drawer/settings_menu.h"
 #include "card/timer_widget.h"
+#include "support/pickers.h"
 #include "desk/undo_bar.h"
 
 #include "desk_screen.h"
@@ -44,13 +45,6 @@ template <typename Fn> QByteArray capture_stdout(Fn fn)
     close(saved);
     file.seek(0);
     return file.readAll();
-}
-
-void set_pickers(TimerWidget *card, int h, int m, int s)
-{
-    card->hourCombo->setCurrentIndex(h);
-    card->minuteCombo->setCurrentIndex(m);
-    card->secondCombo->setCurrentIndex(s);
 }
 
 QList<QWidget *> screen_order(const MainWindow &w)

@@ -4,6 +4,7 @@
 #include "card/modeswitchtime.h"
 #include "drawer/settings_menu.h"
 #include "card/timer_widget.h"
+#include "support/pickers.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -22,13 +23,6 @@ using local_clock::make;
 using namespace std::chrono;
 
 namespace {
-
-void set_pickers(TimerWidget *card, int h, int m, int s)
-{
-    card->hourCombo->setCurrentIndex(h);
-    card->minuteCombo->setCurrentIndex(m);
-    card->secondCombo->setCurrentIndex(s);
-}
 
 QString picker_text(const TimerWidget *card)
 {

@@ -9,6 +9,7 @@
 #include "core/local_clock.h"
 #include "desk/main_window.h"
 #include "card/timer_widget.h"
+#include "support/pickers.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -36,13 +37,6 @@ const bool inBerlin = [] {
 
 constexpr std::int64_t springChangeMs = 1774746000000; // 2026-03-29T01:00:00Z
 constexpr std::int64_t autumnChangeMs = 1792890000000; // 2026-10-25T01:00:00Z
-
-void set_pickers(TimerWidget *card, std::int64_t s)
-{
-    card->hourCombo->setCurrentIndex(int(s / 3600));
-    card->minuteCombo->setCurrentIndex(int(s % 3600 / 60));
-    card->secondCombo->setCurrentIndex(int(s % 60));
-}
 
 // The "target" number of the only event record of a saved file.
 std::optional<std::int64_t> saved_target(const QString &path)

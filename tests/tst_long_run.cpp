@@ -9,6 +9,7 @@
 #include "core/local_clock.h"
 #include "desk/main_window.h"
 #include "card/timer_widget.h"
+#include "support/pickers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,13 +71,6 @@ struct Lcg {
         return int((state >> 33) % quint64(n));
     }
 };
-
-void set_pickers(TimerWidget *card, std::int64_t s)
-{
-    card->hourCombo->setCurrentIndex(int(s / 3600));
-    card->minuteCombo->setCurrentIndex(int(s % 3600 / 60));
-    card->secondCombo->setCurrentIndex(int(s % 60));
-}
 
 struct Tracked {
     QPointer<TimerWidget> card;

@@ -68,7 +68,7 @@ private slots:
     void withoutBusTheLockKeepsTheSecondCopyFromKeeping();
 
 private:
-    QString keptPath() const { return data->filePath(QStringLiteral("kelvo-timers/desk.json")); }
+    QString keptPath() const { return kept_desk_path(data->path()); }
     QProcessEnvironment environment(const QByteArray &bus = {}) const;
     // Runs the program to its end; its exit status.
     int run(const QStringList &arguments, QByteArray *out = nullptr, QByteArray *err = nullptr,

@@ -58,7 +58,7 @@ private slots:
 private:
     // The process that holds the kept desk's lock; 0 for none.
     qint64 desk_holding_the_lock() const;
-    QString keptPath() const { return data->filePath(QStringLiteral("kelvo-timers/desk.json")); }
+    QString keptPath() const { return kept_desk_path(data->path()); }
     // Starts the program on the test's data folder.
     void start(QProcess &program, const QStringList &arguments);
     // Waits until the program handles `sig`, then sends it and waits for the end.

@@ -4,6 +4,7 @@
 #include "card/modeswitchtime.h"
 #include "drawer/settings_menu.h"
 #include "card/timer_widget.h"
+#include "support/pickers.h"
 #include "desk/undo_bar.h"
 
 #include <QComboBox>
@@ -20,13 +21,6 @@ using local_clock::make;
 using namespace std::chrono;
 
 namespace {
-
-void set_pickers(TimerWidget *card, int h, int m, int s)
-{
-    card->hourCombo->setCurrentIndex(h);
-    card->minuteCombo->setCurrentIndex(m);
-    card->secondCombo->setCurrentIndex(s);
-}
 
 QStringList names(const QList<TimerWidget *> &cards)
 {

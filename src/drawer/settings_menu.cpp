@@ -22,15 +22,12 @@
 
 namespace {
 
-constexpr int drawerMaxWidth = 520;
 // The layout's side margins, full and at their least; the left one is always
 // 4 wider than the right.
 constexpr int sideMarginLeft = 68;
 constexpr int sideMarginRight = 64;
 constexpr int narrowMarginRight = 4;
 constexpr int marginSkew = sideMarginLeft - sideMarginRight;
-constexpr int drawerBottomGap = 25;
-constexpr int drawerHiddenGap = 10;
 
 // The strip at the top of the open drawer. A left press on it closes the
 // drawer; every other press is swallowed so it never reaches the desk below.
@@ -64,7 +61,7 @@ SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(pare
 
     animation = new QPropertyAnimation(this, "geometry", this);
     animation->setObjectName(QStringLiteral("animation"));
-    animation->setDuration(300);
+    animation->setDuration(slideMs);
     animation->setEasingCurve(QEasingCurve::OutCubic);
 
     hide();
@@ -460,13 +457,13 @@ void SettingsMenu::open_drawer()
         return;
 
     const QRect window = parent_window->rect();
-    const int width = std::min(drawerMaxWidth, window.width() * 98 / 100);
+    const int width = std::min(maxWidth, window.width() * widthPercent / 100);
     const int x = (window.width() - width) / 2;
     layout()->activate();
     const int height = layout()->sizeHint().height();
 
-    const QRect start(x, window.height() + drawerHiddenGap, width, height);
-    const QRect end(x, window.height() - height - drawerBottomGap, width, height);
+    const QRect start(x, window.height() + hiddenGap, width, height);
+    const QRect end(x, window.height() - height - bottomGap, width, height);
 
     QWidget *focus = QApplication::focusWidget();
     focusBeforeOpen = focus && !isAncestorOf(focus) ? focus : nullptr;
@@ -500,7 +497,7 @@ void SettingsMenu::close_drawer()
 
     const QRect start = geometry();
     QRect end = start;
-    end.moveTop(parent_window->height() + drawerHiddenGap);
+    end.moveTop(parent_window->height() + hiddenGap);
 
     animation->stop();
     animation->setStartValue(start);
@@ -529,10 +526,10 @@ void SettingsMenu::reposition()
         return;
 
     const QRect window = parent_window->rect();
-    const int width = std::min(drawerMaxWidth, window.width() * 98 / 100);
+    const int width = std::min(maxWidth, window.width() * widthPercent / 100);
     const int x = (window.width() - width) / 2;
     const int height = geometry().height();
-    setGeometry(x, window.height() - height - drawerBottomGap, width, height);
+    setGeometry(x, window.height() - height - bottomGap, width, height);
 }
 
 int SettingsMenu::narrowest_width() const

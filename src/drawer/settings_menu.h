@@ -25,6 +25,15 @@ class SettingsMenu : public QFrame {
 public:
     explicit SettingsMenu(QWidget *parent = nullptr);
 
+    // The drawer's measures: widthPercent of the window wide, at most
+    // maxWidth; when open, bottomGap above the window's bottom edge, when
+    // closed, hiddenGap below it; slideMs to slide between the two.
+    static constexpr int maxWidth = 520;
+    static constexpr int widthPercent = 98;
+    static constexpr int bottomGap = 25;
+    static constexpr int hiddenGap = 10;
+    static constexpr int slideMs = 300;
+
     void open_drawer();
     void close_drawer();
     void toggle();

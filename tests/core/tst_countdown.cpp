@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/countdown.h"
 #include "core/local_clock.h"
+#include "support/time_zone.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,12 +53,6 @@ countdown::State step(countdown::Countdown &c, LocalDateTime now)
     const countdown::State s = countdown::state_at(c, now, local_clock::current_second(now));
     c.blink_state = s.blink_state;
     return s;
-}
-
-void use_zone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    local_clock::zone_changed();
 }
 
 // "2026-10-25T00:59:30.000Z": a moment in real time, whatever the zone.

@@ -2,6 +2,7 @@
 #include "core/desk_model.h"
 #include "core/desk_requests.h"
 #include "core/local_clock.h"
+#include "support/time_zone.h"
 #include "core/timer_set_file.h"
 
 #include <QTest>
@@ -16,12 +17,6 @@ namespace {
 Instant instant_ms(std::int64_t ms)
 {
     return Instant{milliseconds{ms}};
-}
-
-void use_zone(const QByteArray &zone)
-{
-    setenv("TZ", zone.constData(), 1);
-    local_clock::zone_changed();
 }
 
 // The "target" member of each timer of a written desk.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/local_clock.h"
+#include "support/time_zone.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -15,13 +16,6 @@ Q_DECLARE_METATYPE(LocalDateTime)
 Q_DECLARE_METATYPE(Instant)
 
 namespace {
-
-// Runs the conversions in a zone with daylight saving, whatever the machine's zone.
-void use_zone(const char *zone)
-{
-    setenv("TZ", zone, 1);
-    tzset();
-}
 
 Instant instant_ms(std::int64_t ms)
 {

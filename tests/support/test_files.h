@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Reading and writing whole files in tests of the kept desk and of start-up.
+// Reading and writing whole files in tests of the kept desk and of start-up,
+// and where the program keeps its desk.
 
 #include <QByteArray>
 #include <QDir>
@@ -24,4 +25,10 @@ inline void put(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// Where the program keeps its desk when XDG_DATA_HOME is `dataHome`.
+inline QString kept_desk_path(const QString &dataHome)
+{
+    return QDir(dataHome).filePath(QStringLiteral("kelvo-timers/desk.json"));
 }
