@@ -115,6 +115,12 @@ std::optional<Instant> next_wake(const DeskModel &desk, Instant now)
             continue;
         consider(*zero);
         consider(*zero + seconds{urgent_seconds});
+        // The tray's words for the time left change with each whole minute
+        // and once it is under a minute.
+        if (*zero > now) {
+            consider(*zero - (*zero - now - microseconds{1}) / minutes{1} * minutes{1});
+            consider(*zero - seconds{59});
+        }
         if (settings.auto_delete && !t.spared)
             consider(*zero + seconds{settings.auto_delete_delay});
     }

@@ -45,8 +45,9 @@ std::chrono::seconds pie_step(const Timer &timer);
 
 // The next moment after `now` at which a hidden desk must wake: a running
 // timer's zero, the end of its first minute of overtime, its auto delete, the
-// next step of the most urgent timer's pie, and the seconds at which that
-// timer's colour changes (20, 10 and 5 left). Empty when nothing changes by
+// whole minutes of its time left (the tray's words), the next step of the most
+// urgent timer's pie, and the seconds at which that timer's colour changes
+// (20, 10 and 5 left). Empty when nothing changes by
 // the clock (no timer counts).
 std::optional<Instant> next_wake(const DeskModel &desk, Instant now);
 

@@ -74,11 +74,16 @@ void TestWakeSchedule::next_wake_data()
     QTest::addColumn<qint64>("wakeMs");  // after t0, -1 for none
 
     QTest::newRow("an empty desk sleeps") << 0LL << 0LL << false << 0 << 1000LL << -1LL;
-    // 3600 s in 24 steps of 150 s: the first step ends 150 s after the start.
-    QTest::newRow("an hour's timer wakes at its first pie step")
-        << 3600LL << 0LL << false << 0 << 1000LL << 150500LL;
+    // The minutes left change 60 s after the start, the pie (3600 s in 24
+    // steps of 150 s) only after 150 s.
+    QTest::newRow("an hour's timer wakes when its minutes left change")
+        << 3600LL << 0LL << false << 0 << 1000LL << 60500LL;
+    QTest::newRow("an hour's timer wakes at a pie step between minutes")
+        << 3600LL << 0LL << false << 0 << 121000LL << 150500LL;
+    QTest::newRow("a minute's timer is under a minute after a second")
+        << 60LL << 0LL << false << 0 << 1000LL << 1500LL;
     QTest::newRow("a minute's timer steps every 3 seconds")
-        << 60LL << 0LL << false << 0 << 1000LL << 3500LL;
+        << 60LL << 0LL << false << 0 << 2000LL << 3500LL;
     QTest::newRow("the colour turns yellow at 20 seconds left")
         << 3600LL << 0LL << false << 0 << 3575500LL << 3580500LL;
     QTest::newRow("the colour turns red at 5 seconds left")
