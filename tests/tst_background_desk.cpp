@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "card/timer_widget.h"
+#include "core/wake_schedule.h"
+#include "desk/main_window.h"
+#include "desktop/background_desk.h"
+#include "desktop/launcher_entry.h"
+#include "desktop/sleep_watch.h"
+#include "desktop/tray.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QMenu>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace std::chrono;
+
+// The desk with its window closed: what closing does, the hidden desk's
+// single wake, and the tick at the computer's wake (from a stand-in for
+// logind on the private session bus that ctest starts for this test).
+
+Q_DECLARE_METATYPE(QList<ran_out::Missed>)
+
+namespace {
+
+Instant clockNow;
+
+} // namespace
+
+class TestBackgroundDesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        local_clock::zone_changed();
+        qRegisterMetaType<QList<ran_out::Missed>>();
+    }
+    void init();
+    void cleanup();
+
+    void closing_with_a_running_timer_keeps_the_desk();
+    void closing_without_a_tray_data();
+    void closing_without_a_tray();
+    void hidden_desk_follows_changes();
+    void wakes_with_the_computer();
+    void last_run_is_kept();
+
+private:
+    // A duration of `seconds` on the window's desk, started now.
+    TimerId start_timer(std::int64_t seconds);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestBackgroundDesk::init()
+{
+    clockNow = sys_days{2026y / December / 18} + hours{10} + milliseconds{500};
+    local_clock::set_instant_source([] { return clockNow; });
+    dir = std::make_unique<QTemporaryDir>();
+    settings = std::make_unique<QSettings>(dir->filePath(QStringLiteral("kelvo-timers.conf")),
+                                           QSettings::IniFormat);
+    window = std::make_unique<MainWindow>();
+}
+
+void TestBackgroundDesk::cleanup()
+{
+    window.reset();
+    settings.reset();
+    local_clock::set_instant_source({});
+}
+
+TimerId TestBackgroundDesk::start_timer(std::int64_t seconds)
+{
+    Timer t;
+    t.name = QStringLiteral("Pasta");
+    t.mode = TimerMode::Duration;
+    t.minute = int(seconds / 60);
+    t.second = int(seconds % 60);
+    const TimerId id = window->desk->add_timer(t);
+    const local_clock::Reading clock = local_clock::read();
+    window->desk->start(id, clock.now, clock.instant);
+    return id;
+}
+
+void TestBackgroundDesk::closing_with_a_running_timer_keeps_the_desk()
+{
+    BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, nullptr);
+    int asked = 0;
+    background.ask = [&asked](bool *remember) {
+        ++asked;
+        *remember = false;
+        return BackgroundDesk::WhenClosed::KeepRunning;
+    };
+    const TimerId id = start_timer(300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->timer->isActive());
+
+    QVERIFY(!window->close());
+    QCOMPARE(asked, 1);
+    QVERIFY(!window->isVisible());
+    QVERIFY(background.hidden());
+    // No quarter-second tick while hidden: one wake, at the next change.
+    QVERIFY(!window->timer->isActive());
+    QVERIFY(background.wake->isActive());
+    const std::optional<Instant> wake = background.next_wake();
+    QVERIFY(wake);
+    const Instant zero = *wake_schedule::zero_instant(*window->desk->timer(id));
+    QVERIFY(*wake > clockNow && *wake <= zero);
+    QVERIFY(background.wake->remainingTime() >= duration_cast<milliseconds>(*wake - clockNow).count());
+
+    // The desk wakes at the zero and the timer rings with the window hidden.
+    TimerWidget *card = window->card_of(id);
+    QVERIFY(card);
+    QSignalSpy rang(card, &TimerWidget::time_up);
+    clockNow = zero + milliseconds{3};
+    QMetaObject::invokeMethod(background.wake, "timeout");
+    QCOMPARE(rang.size(), 1);
+    QVERIFY(!window->isVisible());
+    // The next wake is the end of the first minute of overtime.
+    QCOMPARE(background.next_wake(), std::optional<Instant>(zero + seconds{60}));
+
+    // Shown again, the window ticks as before.
+    background.toggle_window();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->timer->isActive());
+    QVERIFY(!background.wake->isActive());
+    QVERIFY(!background.hidden());
+}
+
+void TestBackgroundDesk::closing_without_a_tray_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("remembered"); // BackgroundDesk::WhenClosed
+    QTest::addColumn<int>("answer");     // the question's, -1 when it is not asked
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<bool>("kept");      // the window hidden, the program on
+    QTest::addColumn<bool>("closed");    // the window closed, the program ending
+
+    using W = BackgroundDesk::WhenClosed;
+    QTest::newRow("nothing runs: closing quits without a question")
+        << false << int(W::Ask) << -1 << false << false << true;
+    QTest::newRow("asked, kept running") << true << int(W::Ask) << int(W::KeepRunning) << false
+                                         << true << false;
+    QTest::newRow("asked, quit") << true << int(W::Ask) << int(W::Quit) << true << false << true;
+    QTest::newRow("asked, cancelled: the window stays")
+        << true << int(W::Ask) << int(W::Ask) << true << false << false;
+    QTest::newRow("kept running as remembered")
+        << true << int(W::KeepRunning) << -1 << false << true << false;
+    QTest::newRow("quit as remembered") << true << int(W::Quit) << -1 << false << false << true;
+}
+
+void TestBackgroundDesk::closing_without_a_tray()
+{
+    QFETCH(bool, running);
+    QFETCH(int, remembered);
+    QFETCH(int, answer);
+    QFETCH(bool, remember);
+    QFETCH(bool, kept);
+    QFETCH(bool, closed);
+
+    BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, nullptr);
+    background.set_when_closed(BackgroundDesk::WhenClosed(remembered));
+    int asked = 0;
+    background.ask = [&](bool *rememberIt) {
+        ++asked;
+        *rememberIt = remember;
+        return BackgroundDesk::WhenClosed(answer);
+    };
+    if (running)
+        start_timer(300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QCOMPARE(window->close(), closed);
+    QCOMPARE(asked, answer < 0 ? 0 : 1);
+    QCOMPARE(background.hidden(), kept);
+    QCOMPARE(window->isVisible(), !kept && !closed);
+    // A remembered answer is not asked again, and a cancel is never remembered.
+    const BackgroundDesk::WhenClosed now = background.when_closed();
+    if (answer >= 0)
+        QCOMPARE(int(now), remember && answer != int(BackgroundDesk::WhenClosed::Ask)
+                               ? answer
+                               : int(BackgroundDesk::WhenClosed::Ask));
+    else
+        QCOMPARE(int(now), remembered);
+}
+
+void TestBackgroundDesk::hidden_desk_follows_changes()
+{
+    QDBusConnection none = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/kelvo-test-bus"), QStringLiteral("none"));
+    Tray tray(window->desk);
+    LauncherEntry launcher(none);
+    BackgroundDesk background(window.get(), settings.get(), &tray, &launcher, nullptr);
+    background.start_hidden();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->timer->isActive());
+    // Nothing runs: nothing wakes the desk.
+    QVERIFY(!background.wake->isActive());
+    QVERIFY(tray.visible());
+    QCOMPARE(tray.menu->actions().first()->text(), QStringLiteral("Show desk"));
+
+    // A timer started by a script (or the tray) wakes the desk when it changes.
+    const TimerId id = start_timer(120);
+    QVERIFY(background.wake->isActive());
+    QCOMPARE(launcher.sent().count, 1);
+    QVERIFY(tray.icon->toolTip().contains(QStringLiteral("Pasta: 2 min left")));
+    const local_clock::Reading clock = local_clock::read();
+    window->desk->pause(id, clock.now, clock.instant);
+    QVERIFY(!background.wake->isActive());
+    QCOMPARE(launcher.sent().count, 0);
+
+    // The tray's click shows the desk.
+    emit tray.icon->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->timer->isActive());
+    background.finish();
+    QVERIFY(!tray.visible());
+    QCOMPARE(launcher.sent(), LauncherEntry::Properties{});
+}
+
+void TestBackgroundDesk::wakes_with_the_computer()
+{
+    if (!qEnvironmentVariableIsSet("KELVO_PRIVATE_BUS"))
+        QSKIP("needs the private session bus that ctest starts");
+    QDBusConnection login1 =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("login1"));
+    QVERIFY(login1.registerService(QString(SleepWatch::service)));
+    SleepWatch sleep(QDBusConnection::sessionBus());
+    BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, &sleep);
+    background.start_hidden();
+    const TimerId id = start_timer(600);
+    const TimerId later = start_timer(7200);
+    QSignalSpy ticks(window.get(), &MainWindow::ticked);
+    QSignalSpy slept(&background, &BackgroundDesk::slept_through);
+    QSignalSpy rang(window->card_of(id), &TimerWidget::time_up);
+    QSignalSpy rangLater(window->card_of(later), &TimerWidget::time_up);
+
+    const auto prepare_for_sleep = [&login1](bool start) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        signal << start;
+        login1.send(signal);
+    };
+    prepare_for_sleep(true);
+    QTest::qWait(20);
+    const Instant asleep = clockNow;
+    // An hour asleep: the monotonic clock of the desk's wake did not count it.
+    clockNow += hours{1};
+    prepare_for_sleep(false);
+    QTRY_COMPARE_WITH_TIMEOUT(slept.size(), 1, 2000);
+    // The tick came at once, and the timer that ran out in the sleep rang.
+    QCOMPARE(ticks.size(), 1);
+    QCOMPARE(rang.size(), 1);
+    QCOMPARE(rangLater.size(), 0);
+    const auto missed = slept.at(0).at(0).value<QList<ran_out::Missed>>();
+    QCOMPARE(missed.size(), 1);
+    QCOMPARE(missed[0].id, id);
+    QVERIFY(missed[0].at > asleep && missed[0].at <= clockNow);
+    // The wake that follows is the other timer's next change, not the old one.
+    QVERIFY(background.next_wake() > clockNow);
+}
+
+void TestBackgroundDesk::last_run_is_kept()
+{
+    QVERIFY(!BackgroundDesk::last_run(*settings));
+    BackgroundDesk::note_run(*settings, clockNow);
+    settings->sync();
+    const QSettings again(settings->fileName(), QSettings::IniFormat);
+    QCOMPARE(BackgroundDesk::last_run(again), std::optional<Instant>(clockNow));
+}
+
+QTEST_MAIN(TestBackgroundDesk)
+#include "tst_background_desk.moc"
