@@ -3,15 +3,20 @@
 #include "desktop/alarm_sound.h"
 #include "desktop/app_id.h"
 #include "desktop/attention.h"
+#include "desktop/background_desk.h"
 #include "core/command_line.h"
 #include "desktop/desk_client.h"
 #include "desktop/desk_keeper.h"
 #include "core/desk_requests.h"
 #include "desktop/desk_service.h"
+#include "desktop/launcher_entry.h"
 #include "desk/main_window.h"
 #include "desktop/notifier.h"
 #include "desktop/places.h"
+#include "desktop/sleep_watch.h"
 #include "desktop/translations.h"
+#include "desktop/tray.h"
+#include "core/ran_out.h"
 #include "version.h"
 #include "desktop/warm_start.h"
 #include "desk/window_pages.h"
@@ -228,6 +233,27 @@ void run_request_here(MainWindow &window, const CommandLine::Request &request)
     }
 }
 
+// The timers of the kept desk that ran out while no desk ran, in one
+// notification: since the last quit, or the kept desk's last write when that
+// is later (a run that ended without quitting).
+void announce_missed(const MainWindow &window, Notifier &notifier, const QSettings &places,
+                     const QString &keptPath)
+{
+    std::optional<Instant> since = BackgroundDesk::last_run(places);
+    const QDateTime written = QFileInfo(keptPath).lastModified();
+    if (written.isValid()) {
+        const Instant w{std::chrono::milliseconds{written.toMSecsSinceEpoch()}};
+        since = since ? std::max(*since, w) : w;
+    }
+    if (!since)
+        return;
+    const local_clock::Reading clock = local_clock::read();
+    const ran_out::Text text =
+        ran_out::while_closed(ran_out::between(*window.desk, *since, clock.instant), clock.now);
+    if (!text.summary.isEmpty())
+        notifier.notify(&places, text.summary, text.body);
+}
+
 // Shows the window, and after it what can wait for its first picture.
 void show_window(MainWindow &window, Notifier &notifier, const QStringList &warnings)
 {
@@ -258,6 +284,8 @@ void show_window(MainWindow &window, Notifier &notifier, const QStringList &warn
 void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
 {
     keeper.keep_now();
+    if (!keeper.path.isEmpty())
+        BackgroundDesk::note_run(places, local_clock::instant_now());
     Places::save(&window, places);
     if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
         print_error(lost);
@@ -303,7 +331,7 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Another desk runs, or took the name since it was found free.
     if (standing.deskRuns || standing.claim == DeskService::Claim::Taken)
-        return desk_client::hand_over(bus, request, !request.scripted());
+        return desk_client::hand_over(bus, request, !request.scripted() && !request.background);
     service.serve(&window);
 
     // ~/.config/kelvo-timers/kelvo-timers.conf
@@ -328,14 +356,39 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         print_error(
             QCoreApplication::translate("main", "no folder to keep the desk in; it is not kept"));
 
+    const bool keptDeskOpened = !lockedOut && request.file.isEmpty() && !request.fresh;
+    const QString lastKept = QFileInfo(keeper.path).exists() ? keeper.path : QString();
     open_at_start(window, keeper, request, lockedOut, &warnings);
+    // Closed with timers running, the window hides and the desk runs on in the tray.
+    Tray tray(window.desk);
+    LauncherEntry launcher;
+    SleepWatch sleep;
+    BackgroundDesk background(&window, &places, &tray, &launcher, &sleep);
+    QObject::connect(&background, &BackgroundDesk::tell, &notifier,
+                     [&notifier, &background](const QString &summary, const QString &body) {
+                         notifier.notify(&background, summary, body);
+                     });
+    if (keptDeskOpened)
+        announce_missed(window, notifier, places, lastKept);
     run_request_here(window, request);
-    show_window(window, notifier, warnings);
+    if (request.background) {
+        QApplication::setWindowIcon(
+            QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+        background.start_hidden();
+        notifier.ask_capabilities();
+        if (!warnings.isEmpty())
+            print_error(warnings.join(QLatin1Char(' ')));
+    } else {
+        show_window(window, notifier, warnings);
+    }
     // The first paint's pages made ready on the second core as it paints.
     const WindowPages pages(&window);
 
     quit_on_termination_signals();
     const int code = app.exec();
+    // No notification is left on screen with buttons no one answers.
+    background.finish();
+    notifier.withdraw_all();
     finish_desk(window, keeper, places);
     return code;
 }

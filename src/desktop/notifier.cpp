@@ -254,3 +254,18 @@ void Notifier::warn_once(const QString &reason)
                                "timers that run out show no notification.")
                                 .arg(reason);
 }
+
+void Notifier::withdraw_all()
+{
+    for (auto &[key, entry] : shown) {
+        if (entry->id == 0) {
+            entry->withdrawn = true;
+            continue;
+        }
+        QDBusMessage call = call_to(entry->server, QStringLiteral("CloseNotification"));
+        call << entry->id;
+        bus.call(call, QDBus::BlockWithGui, 1000);
+    }
+    shown.clear();
+    waiting.clear();
+}

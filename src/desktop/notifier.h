@@ -56,6 +56,11 @@ public:
     // been answered yet; nothing when there is none.
     void withdraw(const QObject *key);
 
+    // Withdraws every notification shown and waits (a second at most each)
+    // until the server has taken it back: at quit, so that none is left on
+    // screen with buttons that no one answers.
+    void withdraw_all();
+
     // Asks the server what it can do, unless its answer is known or on its
     // way; capabilities_learnt() follows. notify() asks by itself, and holds
     // the first notification until the answer is in; asking early (once the
