@@ -46,6 +46,7 @@ private slots:
     void closing_with_a_running_timer_keeps_the_desk();
     void closing_without_a_tray_data();
     void closing_without_a_tray();
+    void shown_desk_ticks_with_the_second();
     void hidden_desk_follows_changes();
     void wakes_with_the_computer();
     void last_run_is_kept();
@@ -191,6 +192,25 @@ void TestBackgroundDesk::closing_without_a_tray()
                                : int(BackgroundDesk::WhenClosed::Ask));
     else
         QCOMPARE(int(now), remembered);
+}
+
+void TestBackgroundDesk::shown_desk_ticks_with_the_second()
+{
+    BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, nullptr);
+    window->show();
+    // At 10:00:00.500 the next tick is at the next whole second, just after it.
+    window->update_time_engine();
+    QCOMPARE(window->timer->interval(), 502);
+    QCOMPARE(window->timer->timerType(), Qt::PreciseTimer);
+    const TimerId id = start_timer(5);
+    const Instant zero = *wake_schedule::zero_instant(*window->desk->timer(id));
+    clockNow = zero + milliseconds{100};
+    window->update_time_engine();
+    // The zero second blinks: four ticks a second.
+    QCOMPARE(window->timer->interval(), 250);
+    clockNow = zero + milliseconds{1300};
+    window->update_time_engine();
+    QCOMPARE(window->timer->interval(), 702);
 }
 
 void TestBackgroundDesk::hidden_desk_follows_changes()

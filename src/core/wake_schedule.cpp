@@ -137,4 +137,13 @@ std::optional<Instant> next_wake(const DeskModel &desk, Instant now)
     return next;
 }
 
+bool blinking(const DeskModel &desk, LocalDateTime now, Instant now_instant)
+{
+    const DeskSettings &settings = desk.settings();
+    return std::any_of(desk.timers().begin(), desk.timers().end(), [&](const Timer &t) {
+        return t.running && !t.paused() &&
+               t.state_at(settings, now, now_instant).blink != countdown::Blink::None;
+    });
+}
+
 } // namespace wake_schedule

@@ -51,4 +51,9 @@ std::chrono::seconds pie_step(const Timer &timer);
 // the clock (no timer counts).
 std::optional<Instant> next_wake(const DeskModel &desk, Instant now);
 
+// Whether a timer blinks at `now` (its zero second, the last second before
+// auto delete): then a shown desk ticks four times a second, else once, at
+// the start of each second.
+bool blinking(const DeskModel &desk, LocalDateTime now, Instant now_instant);
+
 } // namespace wake_schedule

@@ -26,6 +26,8 @@ const QString lastRunKey = QStringLiteral("background/lastRun");
 // A wake comes this much after the moment it is for: a timer never fires
 // early, but the moment itself may fall inside a millisecond.
 constexpr milliseconds wakeMargin{2};
+// The shown desk's tick while a timer blinks.
+constexpr int quarterTick = 250;
 
 } // namespace
 
@@ -251,6 +253,22 @@ void BackgroundDesk::show_window()
 void BackgroundDesk::ticked()
 {
     refresh();
+    if (!isHidden && window && window->timer->isActive())
+        pace(local_clock::read());
+}
+
+void BackgroundDesk::pace(const local_clock::Reading &clock)
+{
+    // Every figure on the desk changes with the second: one tick at the start
+    // of each is enough, but for a blink, which takes four.
+    int interval = quarterTick;
+    if (!wake_schedule::blinking(*window->desk, clock.now, clock.instant)) {
+        const microseconds intoSecond = clock.now - local_clock::current_second(clock.now);
+        interval = int(ceil<milliseconds>(seconds{1} - intoSecond).count() + wakeMargin.count());
+    }
+    // A coarse timer may fire up to 5 % early, just before the second it waits for.
+    window->timer->setTimerType(Qt::PreciseTimer);
+    window->timer->start(interval);
 }
 
 void BackgroundDesk::refresh()

@@ -27,7 +27,8 @@ class Tray;
 // not tick four times a second: one single-shot timer wakes it at the next
 // moment anything changes by the clock (wake_schedule::next_wake()). It also
 // keeps the tray and the taskbar's launcher entry up to date, and looks at
-// the clock the moment the computer wakes from sleep.
+// the clock the moment the computer wakes from sleep. The shown window ticks
+// at the start of each second, four times a second only while a timer blinks.
 class BackgroundDesk : public QObject {
     Q_OBJECT
 
@@ -95,6 +96,9 @@ private:
     // The tray and the launcher entry at the window's tick, and the next wake
     // while hidden.
     void ticked();
+    // The shown window's next tick: at the next whole second, or in a
+    // quarter of a second while a timer blinks.
+    void pace(const local_clock::Reading &clock);
     void refresh();
     void schedule();
     void woke(Instant asleepSince);
