@@ -6,9 +6,15 @@
 #include "desktop/launcher_entry.h"
 #include "desktop/sleep_watch.h"
 #include "desktop/tray.h"
+#include "drawer/settings_menu.h"
+#include "drawer/switch.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QMenu>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -49,6 +55,7 @@ private slots:
     void shown_desk_ticks_with_the_second();
     void hidden_desk_follows_changes();
     void wakes_with_the_computer();
+    void drawer_switch_writes_the_autostart_entry();
     void last_run_is_kept();
 
 private:
@@ -65,6 +72,7 @@ void TestBackgroundDesk::init()
     clockNow = sys_days{2026y / December / 18} + hours{10} + milliseconds{500};
     local_clock::set_instant_source([] { return clockNow; });
     dir = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(QStringLiteral("config"))));
     settings = std::make_unique<QSettings>(dir->filePath(QStringLiteral("kelvo-timers.conf")),
                                            QSettings::IniFormat);
     window = std::make_unique<MainWindow>();
@@ -288,6 +296,52 @@ void TestBackgroundDesk::wakes_with_the_computer()
     QVERIFY(missed[0].at > asleep && missed[0].at <= clockNow);
     // The wake that follows is the other timer's next change, not the old one.
     QVERIFY(background.next_wake() > clockNow);
+}
+
+void TestBackgroundDesk::drawer_switch_writes_the_autostart_entry()
+{
+    BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, nullptr);
+    const QString entry =
+        dir->filePath(QStringLiteral("config/autostart/io.github.kelvo.Timers.desktop"));
+    SettingsMenu *drawer = window->settingsMenu;
+    window->show();
+    drawer->open_drawer();
+    QVERIFY(!drawer->autostartCheck->isChecked());
+
+    drawer->autostartCheck->click();
+    QVERIFY(QFile::exists(entry));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(" --background\n"));
+    file.close();
+    drawer->autostartCheck->click();
+    QVERIFY(!QFile::exists(entry));
+
+    // The switch shows the entry as it is when the drawer opens.
+    QVERIFY(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    drawer->close_drawer();
+    drawer->open_drawer();
+    QVERIFY(drawer->autostartCheck->isChecked());
+
+    // A folder that cannot be written: the switch goes back, and the user is told.
+    QVERIFY(QFile::remove(entry));
+    QVERIFY(QDir().rmdir(QFileInfo(entry).absolutePath()));
+    QFile blocker(QFileInfo(entry).absolutePath());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    drawer->autostartCheck->setChecked(false);
+    QString warned;
+    QTimer::singleShot(0, this, [&warned] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            warned = box->text();
+            box->close();
+        }
+    });
+    drawer->autostartCheck->click();
+    QVERIFY(!drawer->autostartCheck->isChecked());
+    QVERIFY2(warned.contains(QStringLiteral("cannot start with the session")), qPrintable(warned));
 }
 
 void TestBackgroundDesk::last_run_is_kept()

@@ -3,9 +3,11 @@
 
 #include "core/wake_schedule.h"
 #include "desk/main_window.h"
+#include "desktop/autostart.h"
 #include "desktop/launcher_entry.h"
 #include "desktop/sleep_watch.h"
 #include "desktop/tray.h"
+#include "drawer/settings_menu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +63,28 @@ BackgroundDesk::BackgroundDesk(MainWindow *window, QSettings *settings, Tray *tr
     }
     if (sleep)
         connect(sleep, &SleepWatch::woke, this, &BackgroundDesk::woke);
+
+    // The drawer's "Start with the session" is the autostart entry itself.
+    SettingsMenu *drawer = window->settingsMenu;
+    connect(drawer, &SettingsMenu::opened, this, [drawer] {
+        const QSignalBlocker quiet(drawer->autostartCheck);
+        drawer->autostartCheck->setChecked(autostart::enabled());
+    });
+    connect(drawer, &SettingsMenu::autostart_changed, this, &BackgroundDesk::set_autostart);
+}
+
+void BackgroundDesk::set_autostart(bool on)
+{
+    QString error;
+    if (autostart::set_enabled(on, QCoreApplication::applicationFilePath(), &error))
+        return;
+    if (!window)
+        return;
+    const QSignalBlocker quiet(window->settingsMenu->autostartCheck);
+    window->settingsMenu->autostartCheck->setChecked(autostart::enabled());
+    window->warn(tr("Kelvo Timers"),
+                 on ? tr("Kelvo Timers cannot start with the session: %1").arg(error)
+                    : tr("Kelvo Timers still starts with the session: %1").arg(error));
 }
 
 BackgroundDesk::~BackgroundDesk() = default;

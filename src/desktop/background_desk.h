@@ -56,6 +56,10 @@ public:
     // At the end of the program: the tray and the launcher entry cleared.
     void finish();
 
+    // Writes or removes the session's autostart entry, as the drawer's switch
+    // asks; a failure puts the switch back and says why.
+    void set_autostart(bool on);
+
     // The remembered answer for closing without a tray.
     WhenClosed when_closed() const;
     void set_when_closed(WhenClosed answer);
