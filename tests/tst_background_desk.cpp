@@ -52,6 +52,7 @@ private slots:
     void closing_with_a_running_timer_keeps_the_desk();
     void closing_without_a_tray_data();
     void closing_without_a_tray();
+    void quit_ends_the_program_with_timers_running();
     void shown_desk_ticks_with_the_second();
     void hidden_desk_follows_changes();
     void wakes_with_the_computer();
@@ -200,6 +201,29 @@ void TestBackgroundDesk::closing_without_a_tray()
                                : int(BackgroundDesk::WhenClosed::Ask));
     else
         QCOMPARE(int(now), remembered);
+}
+
+void TestBackgroundDesk::quit_ends_the_program_with_timers_running()
+{
+    BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, nullptr);
+    int asked = 0;
+    background.ask = [&asked](bool *) {
+        ++asked;
+        return BackgroundDesk::WhenClosed::KeepRunning;
+    };
+    start_timer(300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Qt closes the windows on quit: that close neither asks nor hides.
+    QTimer::singleShot(0, window.get(), [] { QCoreApplication::quit(); });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    stuck.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(asked, 0);
+    QVERIFY(!background.hidden());
+    QVERIFY(!window->isVisible());
 }
 
 void TestBackgroundDesk::shown_desk_ticks_with_the_second()

@@ -69,10 +69,10 @@ void TestDrawerMotion::opens_from_below_to_above_bottom_edge_data()
     QTest::addColumn<QRect>("start");
     QTest::addColumn<QRect>("end");
 
-    QTest::newRow("delay row hidden: 279 high")
-        << false << QRect(190, 610, 520, 279) << QRect(190, 296, 520, 279);
-    QTest::newRow("delay row shown: 305 high")
-        << true << QRect(190, 610, 520, 305) << QRect(190, 270, 520, 305);
+    QTest::newRow("delay row hidden: 305 high")
+        << false << QRect(190, 610, 520, 305) << QRect(190, 270, 520, 305);
+    QTest::newRow("delay row shown: 331 high")
+        << true << QRect(190, 610, 520, 331) << QRect(190, 244, 520, 331);
 }
 
 void TestDrawerMotion::opens_from_below_to_above_bottom_edge()
@@ -138,7 +138,7 @@ void TestDrawerMotion::width_follows_window()
 
     window->resize(windowSize);
     openFully();
-    QCOMPARE(menu->geometry(), QRect(x, windowSize.height() - 279 - 25, width, 279));
+    QCOMPARE(menu->geometry(), QRect(x, windowSize.height() - 305 - 25, width, 305));
 }
 
 void TestDrawerMotion::slide_eases_out()
@@ -158,8 +158,8 @@ void TestDrawerMotion::closes_and_hides_once_finished()
     QSignalSpy closed(menu, &SettingsMenu::closed);
 
     menu->close_drawer();
-    QCOMPARE(menu->animation->startValue().toRect(), QRect(190, 296, 520, 279));
-    QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 279));
+    QCOMPARE(menu->animation->startValue().toRect(), QRect(190, 270, 520, 305));
+    QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 305));
     // Still open while sliding down.
     menu->animation->setCurrentTime(200);
     QVERIFY(menu->is_open);
@@ -170,7 +170,7 @@ void TestDrawerMotion::closes_and_hides_once_finished()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!menu->is_open);
     QVERIFY(menu->isHidden());
-    QCOMPARE(menu->geometry(), QRect(190, 610, 520, 279));
+    QCOMPARE(menu->geometry(), QRect(190, 610, 520, 305));
 }
 
 void TestDrawerMotion::toggle_twice_quickly_opens_once_closes_once()
@@ -186,7 +186,7 @@ void TestDrawerMotion::toggle_twice_quickly_opens_once_closes_once()
     menu->toggle();
     QVERIFY(menu->is_open);
     QCOMPARE(menu->animation->startValue().toRect(), midway);
-    QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 279));
+    QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 305));
 
     QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 2000);
     QCOMPARE(opened.count(), 1);
@@ -200,7 +200,7 @@ void TestDrawerMotion::toggle_twice_quickly_opens_once_closes_once()
     QCOMPARE(closed.count(), 1);
     QVERIFY(menu->is_open);
     QVERIFY(menu->isVisible());
-    QCOMPARE(menu->geometry(), QRect(190, 296, 520, 279));
+    QCOMPARE(menu->geometry(), QRect(190, 270, 520, 305));
 }
 
 void TestDrawerMotion::second_close_during_closing_slide_restarts_it()
@@ -217,7 +217,7 @@ void TestDrawerMotion::second_close_during_closing_slide_restarts_it()
     QCOMPARE(menu->animation->state(), QAbstractAnimation::Running);
     QCOMPARE(menu->animation->currentTime(), 0);
     QCOMPARE(menu->animation->startValue().toRect(), midway);
-    QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 279));
+    QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 305));
     QCOMPARE(closed.count(), 0);
     QVERIFY(menu->is_open);
 
@@ -253,11 +253,11 @@ void TestDrawerMotion::reposition_while_open()
 
     window->resize(700, 500);
     menu->reposition();
-    QCOMPARE(menu->geometry(), QRect(90, 500 - 279 - 25, 520, 279));
+    QCOMPARE(menu->geometry(), QRect(90, 500 - 305 - 25, 520, 305));
 
     window->resize(400, 700);
     menu->reposition();
-    QCOMPARE(menu->geometry(), QRect(4, 700 - 279 - 25, 392, 279));
+    QCOMPARE(menu->geometry(), QRect(4, 700 - 305 - 25, 392, 305));
     QCOMPARE(menu->animation->state(), QAbstractAnimation::Stopped);
 }
 
@@ -268,12 +268,12 @@ void TestDrawerMotion::reposition_during_opening_slide_keeps_its_path()
 
     window->resize(700, 500);
     menu->reposition();
-    QCOMPARE(menu->geometry(), QRect(90, 196, 520, 279));
+    QCOMPARE(menu->geometry(), QRect(90, 170, 520, 305));
     QCOMPARE(menu->animation->state(), QAbstractAnimation::Running);
 
     // The slide ends where it was headed when it started.
     menu->animation->setCurrentTime(300);
-    QCOMPARE(menu->geometry(), QRect(190, 296, 520, 279));
+    QCOMPARE(menu->geometry(), QRect(190, 270, 520, 305));
 }
 
 void TestDrawerMotion::reposition_while_closed_does_nothing()
@@ -292,7 +292,7 @@ void TestDrawerMotion::height_stays_while_open()
     menu->autoDeleteCheck->setChecked(true);
     window->resize(800, 600);
     menu->reposition();
-    QCOMPARE(menu->height(), 279);
+    QCOMPARE(menu->height(), 305);
     QVERIFY(menu->autoDeleteDelayContainer->isVisible());
     // Content stays top-aligned: the handle zone has not moved.
     QTRY_VERIFY(menu->autoDeleteDelayContainer->geometry().bottom() < menu->height());
@@ -302,13 +302,13 @@ void TestDrawerMotion::height_stays_while_open()
     menu->close_drawer();
     menu->animation->setCurrentTime(300);
     openFully();
-    QCOMPARE(menu->geometry(), QRect(140, 600 - 305 - 25, 520, 305));
+    QCOMPARE(menu->geometry(), QRect(140, 600 - 331 - 25, 520, 331));
 
     menu->close_drawer();
     menu->animation->setCurrentTime(300);
     menu->autoDeleteCheck->setChecked(false);
     openFully();
-    QCOMPARE(menu->height(), 279);
+    QCOMPARE(menu->height(), 305);
 }
 
 void TestDrawerMotion::handle_zone_presses_data()
@@ -338,13 +338,13 @@ void TestDrawerMotion::handle_zone_presses()
 
     if (closes) {
         QCOMPARE(menu->animation->state(), QAbstractAnimation::Running);
-        QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 279));
+        QCOMPARE(menu->animation->endValue().toRect(), QRect(190, 610, 520, 305));
         menu->animation->setCurrentTime(300);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!menu->is_open);
     } else {
         QCOMPARE(menu->animation->state(), QAbstractAnimation::Stopped);
-        QCOMPARE(menu->geometry(), QRect(190, 296, 520, 279));
+        QCOMPARE(menu->geometry(), QRect(190, 270, 520, 305));
         QVERIFY(menu->is_open);
         QCOMPARE(closed.count(), 0);
     }

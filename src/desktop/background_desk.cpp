@@ -40,6 +40,9 @@ BackgroundDesk::BackgroundDesk(MainWindow *window, QSettings *settings, Tray *tr
     // Closing is decided here: a hidden window with a tray is no reason to quit.
     QApplication::setQuitOnLastWindowClosed(false);
     window->installEventFilter(this);
+    // A quit (Ctrl+Q, the tray, SIGTERM) closes the windows first: those
+    // closes end the program, whatever runs.
+    qApp->installEventFilter(this);
 
     wake = new QTimer(this);
     wake->setObjectName(QStringLiteral("wake"));
@@ -165,6 +168,8 @@ void BackgroundDesk::note_run(QSettings &settings, Instant now)
 
 bool BackgroundDesk::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == qApp && event->type() == QEvent::Quit)
+        quitting = true;
     if (watched != window)
         return false;
     switch (event->type()) {
