@@ -233,25 +233,17 @@ void run_request_here(MainWindow &window, const CommandLine::Request &request)
     }
 }
 
-// The timers of the kept desk that ran out while no desk ran, in one
-// notification: since the last quit, or the kept desk's last write when that
-// is later (a run that ended without quitting).
+// The timers of the kept desk that ran out while no desk ran, in one notification.
 void announce_missed(const MainWindow &window, Notifier &notifier, const QSettings &places,
                      const QString &keptPath)
 {
-    std::optional<Instant> since = BackgroundDesk::last_run(places);
-    const QDateTime written = QFileInfo(keptPath).lastModified();
-    if (written.isValid()) {
-        const Instant w{std::chrono::milliseconds{written.toMSecsSinceEpoch()}};
-        since = since ? std::max(*since, w) : w;
-    }
-    if (!since)
-        return;
-    const local_clock::Reading clock = local_clock::read();
+    std::optional<Instant> written;
+    if (const QDateTime t = QFileInfo(keptPath).lastModified(); t.isValid())
+        written = Instant{std::chrono::milliseconds{t.toMSecsSinceEpoch()}};
     const ran_out::Text text =
-        ran_out::while_closed(ran_out::between(*window.desk, *since, clock.instant), clock.now);
+        BackgroundDesk::missed_at_start(*window.desk, places, written, local_clock::read());
     if (!text.summary.isEmpty())
-        notifier.notify(&places, text.summary, text.body);
+        notifier.notify(&places, text.summary, text.body, {.quiet = true});
 }
 
 // Shows the window, and after it what can wait for its first picture.
@@ -366,7 +358,7 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     BackgroundDesk background(&window, &places, &tray, &launcher, &sleep);
     QObject::connect(&background, &BackgroundDesk::tell, &notifier,
                      [&notifier, &background](const QString &summary, const QString &body) {
-                         notifier.notify(&background, summary, body);
+                         notifier.notify(&background, summary, body, {.quiet = true});
                      });
     if (keptDeskOpened)
         announce_missed(window, notifier, places, lastKept);

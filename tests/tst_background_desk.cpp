@@ -58,6 +58,7 @@ private slots:
     void wakes_with_the_computer();
     void drawer_switch_writes_the_autostart_entry();
     void last_run_is_kept();
+    void next_start_tells_what_ran_out();
 
 private:
     // A duration of `seconds` on the window's desk, started now.
@@ -375,6 +376,32 @@ void TestBackgroundDesk::last_run_is_kept()
     settings->sync();
     const QSettings again(settings->fileName(), QSettings::IniFormat);
     QCOMPARE(BackgroundDesk::last_run(again), std::optional<Instant>(clockNow));
+}
+
+void TestBackgroundDesk::next_start_tells_what_ran_out()
+{
+    // The desk as the next start opens it, an hour after it was kept.
+    const Instant quit = clockNow;
+    start_timer(600);       // ran out 10 minutes after the quit
+    start_timer(1200);      // ... and 20 minutes after
+    start_timer(7200);      // still counting
+    const TimerId before = start_timer(3);
+    window->desk->rename(before, QStringLiteral("Tea")); // ran out before the quit: heard then
+    clockNow = quit + hours{1};
+    const local_clock::Reading clock = local_clock::read();
+
+    QVERIFY(BackgroundDesk::missed_at_start(*window->desk, *settings, std::nullopt, clock)
+                .summary.isEmpty());
+    BackgroundDesk::note_run(*settings, quit + seconds{5});
+    ran_out::Text text =
+        BackgroundDesk::missed_at_start(*window->desk, *settings, std::nullopt, clock);
+    QCOMPARE(text.summary, QStringLiteral("2 timers ran out while Kelvo Timers was closed"));
+    QCOMPARE(text.body, QStringLiteral("Pasta at 10:10 and Pasta at 10:20"));
+
+    // The kept desk written after the last quit (a run that was killed):
+    // from that write on.
+    text = BackgroundDesk::missed_at_start(*window->desk, *settings, quit + minutes{15}, clock);
+    QCOMPARE(text.summary, QStringLiteral("Pasta ran out at 10:20 while Kelvo Timers was closed"));
 }
 
 QTEST_MAIN(TestBackgroundDesk)

@@ -166,6 +166,18 @@ void BackgroundDesk::note_run(QSettings &settings, Instant now)
     settings.setValue(lastRunKey, qint64(now.time_since_epoch().count()));
 }
 
+ran_out::Text BackgroundDesk::missed_at_start(const DeskModel &desk, const QSettings &settings,
+                                             std::optional<Instant> keptWritten,
+                                             const local_clock::Reading &clock)
+{
+    std::optional<Instant> since = last_run(settings);
+    if (keptWritten)
+        since = since ? std::max(*since, *keptWritten) : *keptWritten;
+    if (!since)
+        return {};
+    return ran_out::while_closed(ran_out::between(desk, *since, clock.instant), clock.now);
+}
+
 bool BackgroundDesk::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::Quit)

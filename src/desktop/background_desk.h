@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class DeskModel;
 class LauncherEntry;
 class MainWindow;
 class QSettings;
@@ -78,6 +79,13 @@ public:
     // closed: the moment it last ran (written at quit).
     static std::optional<Instant> last_run(const QSettings &settings);
     static void note_run(QSettings &settings, Instant now);
+    // What to say at start of the timers of `desk` (the kept desk, just
+    // opened) that ran out while no desk ran: since the last quit, or since
+    // `keptWritten` (the kept desk's last write) when that is later, as after
+    // a run that ended without quitting. Empty when none did.
+    static ran_out::Text missed_at_start(const DeskModel &desk, const QSettings &settings,
+                                         std::optional<Instant> keptWritten,
+                                         const local_clock::Reading &clock);
 
 signals:
     // Something for the user's eyes while the window may be hidden (the

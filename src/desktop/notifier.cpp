@@ -95,6 +95,10 @@ void Notifier::send(const QObject *key, const std::shared_ptr<Shown> &entry)
         {QStringLiteral("category"), QStringLiteral("x-kelvo.timer.elapsed")},
         {QStringLiteral("desktop-entry"), QString::fromLatin1(kelvo_app_id)},
     };
+    if (entry->options.quiet) {
+        hints.remove(QStringLiteral("sound-name"));
+        hints.insert(QStringLiteral("category"), QStringLiteral("x-kelvo.note"));
+    }
     // A byte on the bus, as the notification protocol has it.
     if (entry->options.critical)
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));

@@ -22,6 +22,9 @@ struct NotifyOptions {
     // Offers the actions of a timer that ran out (show it, restart it, one
     // more minute), where the server shows actions.
     bool actions = false;
+    // A note rather than an alarm (what the desk did while its window was
+    // closed): no alarm sound, not filed as a timer that ran out.
+    bool quiet = false;
 };
 
 // Tells the desktop that a timer ran out, through the freedesktop
