@@ -364,8 +364,7 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
         announce_missed(window, notifier, places, lastKept);
     run_request_here(window, request);
     if (request.background) {
-        QApplication::setWindowIcon(
-            QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+        QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
         background.start_hidden();
         notifier.ask_capabilities();
         if (!warnings.isEmpty())

@@ -35,8 +35,10 @@ void TestAutostart::exec_line_data()
     QTest::newRow("a space is quoted") << "/opt/My Apps/kelvo-timers"
                                        << "Exec=\"/opt/My Apps/kelvo-timers\" --background";
     QTest::newRow("a dollar is escaped twice over")
-        << "/opt/a$b/kelvo-timers" << "Exec=\"/opt/a\\\\$b/kelvo-timers\" --background";
-    QTest::newRow("a quote") << "/opt/a\"b/k" << "Exec=\"/opt/a\\\\\"b/k\" --background";
+        << "/opt/a$b/kelvo-timers"
+        << "Exec=\"/opt/a\\\\$b/kelvo-timers\" --background";
+    QTest::newRow("a quote") << "/opt/a\"b/k"
+                             << "Exec=\"/opt/a\\\\\"b/k\" --background";
 }
 
 void TestAutostart::exec_line()
@@ -52,7 +54,8 @@ void TestAutostart::exec_line()
 
 void TestAutostart::switch_on_and_off()
 {
-    const QString path = config->path() + QStringLiteral("/autostart/io.github.kelvo.Timers.desktop");
+    const QString path =
+        config->path() + QStringLiteral("/autostart/io.github.kelvo.Timers.desktop");
     QCOMPARE(autostart::entry_path(), path);
     QVERIFY(!autostart::enabled());
     // Off when it is off already is no error.

@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -125,7 +125,8 @@ void TestBackgroundDesk::closing_with_a_running_timer_keeps_the_desk()
     QVERIFY(wake);
     const Instant zero = *wake_schedule::zero_instant(*window->desk->timer(id));
     QVERIFY(*wake > clockNow && *wake <= zero);
-    QVERIFY(background.wake->remainingTime() >= duration_cast<milliseconds>(*wake - clockNow).count());
+    QVERIFY(background.wake->remainingTime() >=
+            duration_cast<milliseconds>(*wake - clockNow).count());
 
     // The desk wakes at the zero and the timer rings with the window hidden.
     TimerWidget *card = window->card_of(id);
@@ -152,14 +153,14 @@ void TestBackgroundDesk::closing_without_a_tray_data()
     QTest::addColumn<int>("remembered"); // BackgroundDesk::WhenClosed
     QTest::addColumn<int>("answer");     // the question's, -1 when it is not asked
     QTest::addColumn<bool>("remember");
-    QTest::addColumn<bool>("kept");      // the window hidden, the program on
-    QTest::addColumn<bool>("closed");    // the window closed, the program ending
+    QTest::addColumn<bool>("kept");   // the window hidden, the program on
+    QTest::addColumn<bool>("closed"); // the window closed, the program ending
 
     using W = BackgroundDesk::WhenClosed;
     QTest::newRow("nothing runs: closing quits without a question")
         << false << int(W::Ask) << -1 << false << false << true;
-    QTest::newRow("asked, kept running") << true << int(W::Ask) << int(W::KeepRunning) << false
-                                         << true << false;
+    QTest::newRow("asked, kept running")
+        << true << int(W::Ask) << int(W::KeepRunning) << false << true << false;
     QTest::newRow("asked, quit") << true << int(W::Ask) << int(W::Quit) << true << false << true;
     QTest::newRow("asked, cancelled: the window stays")
         << true << int(W::Ask) << int(W::Ask) << true << false << false;
@@ -382,9 +383,9 @@ void TestBackgroundDesk::next_start_tells_what_ran_out()
 {
     // The desk as the next start opens it, an hour after it was kept.
     const Instant quit = clockNow;
-    start_timer(600);       // ran out 10 minutes after the quit
-    start_timer(1200);      // ... and 20 minutes after
-    start_timer(7200);      // still counting
+    start_timer(600);  // ran out 10 minutes after the quit
+    start_timer(1200); // ... and 20 minutes after
+    start_timer(7200); // still counting
     const TimerId before = start_timer(3);
     window->desk->rename(before, QStringLiteral("Tea")); // ran out before the quit: heard then
     clockNow = quit + hours{1};

@@ -187,8 +187,7 @@ void TestTray::pie_data()
         << int(countdown::Stage::Counting) << int(countdown::Urgency::Soon) << 0.0
         << QColor(0xff, 0xff, 0x00) << QColor(0xff, 0xff, 0x00);
     QTest::newRow("red, three quarters gone")
-        << int(countdown::Stage::Counting) << int(countdown::Urgency::Last) << 0.75 << disc
-        << disc;
+        << int(countdown::Stage::Counting) << int(countdown::Urgency::Last) << 0.75 << disc << disc;
     QTest::newRow("green all round in overtime")
         << int(countdown::Stage::Overtime) << int(countdown::Urgency::Overtime) << 1.0
         << QColor(0x00, 0xff, 0x88) << QColor(0x00, 0xff, 0x88);
@@ -226,8 +225,7 @@ void TestTray::icon_follows_the_most_urgent_timer()
     add_started(desk, QStringLiteral("Tea"), 30);
     tray.update(local(after_ms(1000)), after_ms(1000));
     QVERIFY(!tray.icon->icon().isNull());
-    QColor centreRight =
-        tray.icon->icon().pixmap(64, 64).toImage().pixelColor(48, 32);
+    QColor centreRight = tray.icon->icon().pixmap(64, 64).toImage().pixelColor(48, 32);
     QCOMPARE(centreRight, QColor(0x00, 0xaa, 0xff));
     QCOMPARE(tray.icon->toolTip(), QStringLiteral("Kelvo Timers\nTea: under a minute left"));
 

@@ -50,7 +50,8 @@ CommandLine::CommandLine()
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
-    for (const QCommandLineOption &o : {newDesk, add, at, stopped, startAll, list, json, background})
+    for (const QCommandLineOption &o :
+         {newDesk, add, at, stopped, startAll, list, json, background})
         parser.addOption(o);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),

@@ -33,14 +33,16 @@ QString moment_text(LocalDateTime at, LocalDateTime now)
 {
     const auto day = floor<days>(at);
     const hh_mm_ss time{floor<minutes>(at - day)};
-    const QString clock = QString::asprintf("%02lld:%02lld", static_cast<long long>(time.hours().count()),
-                                            static_cast<long long>(time.minutes().count()));
+    const QString clock =
+        QString::asprintf("%02lld:%02lld", static_cast<long long>(time.hours().count()),
+                          static_cast<long long>(time.minutes().count()));
     if (day == floor<days>(now))
         return clock;
     const year_month_day date{day};
     const QDate qdate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
     //: A date and a time of day: "Dec 17 10:52".
-    return QCoreApplication::translate("ran_out", "%1 %2").arg(QLocale().toString(qdate, QCoreApplication::translate("ran_out", "MMM d")), clock);
+    return QCoreApplication::translate("ran_out", "%1 %2")
+        .arg(QLocale().toString(qdate, QCoreApplication::translate("ran_out", "MMM d")), clock);
 }
 
 Text while_closed(const QList<Missed> &missed, LocalDateTime now)
@@ -49,22 +51,27 @@ Text while_closed(const QList<Missed> &missed, LocalDateTime now)
     if (missed.isEmpty())
         return text;
     if (missed.size() == 1) {
-        text.summary = QCoreApplication::translate("ran_out", "%1 ran out at %2 while Kelvo Timers was closed")
-                           .arg(missed.front().name, moment_text(missed.front().local, now));
+        text.summary =
+            QCoreApplication::translate("ran_out", "%1 ran out at %2 while Kelvo Timers was closed")
+                .arg(missed.front().name, moment_text(missed.front().local, now));
         return text;
     }
-    text.summary = QCoreApplication::translate("ran_out", "%n timers ran out while Kelvo Timers was closed", nullptr, int(missed.size()));
+    text.summary = QCoreApplication::translate(
+        "ran_out", "%n timers ran out while Kelvo Timers was closed", nullptr, int(missed.size()));
     QStringList names;
     for (qsizetype i = 0; i < std::min<qsizetype>(named, missed.size()); ++i)
         //: One of several timers that ran out: "Pasta at 10:52".
-        names << QCoreApplication::translate("ran_out", "%1 at %2").arg(missed[i].name, moment_text(missed[i].local, now));
+        names << QCoreApplication::translate("ran_out", "%1 at %2")
+                     .arg(missed[i].name, moment_text(missed[i].local, now));
     const qsizetype more = missed.size() - names.size();
     if (more > 0)
-        text.body = QCoreApplication::translate("ran_out", "%1 and %n more", nullptr, int(more)).arg(names.join(QStringLiteral(", ")));
+        text.body = QCoreApplication::translate("ran_out", "%1 and %n more", nullptr, int(more))
+                        .arg(names.join(QStringLiteral(", ")));
     else
         //: The last two of the timers named: "Pasta at 10:52, Eggs at 10:55 and Rice at 11:00".
-        text.body = QCoreApplication::translate("ran_out", "%1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")),
-                                        names.back());
+        text.body =
+            QCoreApplication::translate("ran_out", "%1 and %2")
+                .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.back());
     return text;
 }
 

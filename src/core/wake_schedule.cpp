@@ -39,7 +39,8 @@ namespace {
 std::int64_t seconds_left(Instant zero, Instant now)
 {
     const microseconds d = zero - now;
-    return d > microseconds::zero() ? ceil<seconds>(d).count() : -floor<seconds>(now - zero).count();
+    return d > microseconds::zero() ? ceil<seconds>(d).count()
+                                    : -floor<seconds>(now - zero).count();
 }
 
 } // namespace

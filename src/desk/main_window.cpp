@@ -1054,7 +1054,8 @@ void MainWindow::make_actions()
     connect(settingsMenu, &SettingsMenu::closed, closeDrawerAction,
             [this] { closeDrawerAction->setEnabled(false); });
     // Quit ends the program, running timers and all; closing may keep them.
-    quitAction = action(tr("Quit"), tr("Quit"), {desk_keys::quit()}, [] { QCoreApplication::quit(); });
+    quitAction =
+        action(tr("Quit"), tr("Quit"), {desk_keys::quit()}, [] { QCoreApplication::quit(); });
 
     undoAction = history->stack->createUndoAction(this, tr("Undo"));
     undoAction->setShortcuts(desk_keys::undo());

@@ -167,8 +167,8 @@ void BackgroundDesk::note_run(QSettings &settings, Instant now)
 }
 
 ran_out::Text BackgroundDesk::missed_at_start(const DeskModel &desk, const QSettings &settings,
-                                             std::optional<Instant> keptWritten,
-                                             const local_clock::Reading &clock)
+                                              std::optional<Instant> keptWritten,
+                                              const local_clock::Reading &clock)
 {
     std::optional<Instant> since = last_run(settings);
     if (keptWritten)

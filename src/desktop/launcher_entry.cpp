@@ -9,8 +9,7 @@
 
 using namespace std::chrono;
 
-LauncherEntry::LauncherEntry(QObject *parent)
-    : LauncherEntry(QDBusConnection::sessionBus(), parent)
+LauncherEntry::LauncherEntry(QObject *parent) : LauncherEntry(QDBusConnection::sessionBus(), parent)
 {
 }
 

@@ -35,7 +35,9 @@ public:
     };
 
     static constexpr QLatin1String path{"/io/github/kelvo/Timers/LauncherEntry"};
-    static constexpr QLatin1String interface{"com.canonical.Unity.LauncherEntry"};
+    static constexpr QLatin1String interface {
+        "com.canonical.Unity.LauncherEntry"
+    };
 
     // On the session bus.
     explicit LauncherEntry(QObject *parent = nullptr);

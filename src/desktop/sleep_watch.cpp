@@ -7,10 +7,10 @@ SleepWatch::SleepWatch(const QDBusConnection &bus, QObject *parent) : QObject(pa
 {
     if (!this->bus.isConnected())
         return;
-    following = this->bus.connect(QString(service), QStringLiteral("/org/freedesktop/login1"),
-                                  QStringLiteral("org.freedesktop.login1.Manager"),
-                                  QStringLiteral("PrepareForSleep"), this,
-                                  SLOT(prepare_for_sleep(bool)));
+    following =
+        this->bus.connect(QString(service), QStringLiteral("/org/freedesktop/login1"),
+                          QStringLiteral("org.freedesktop.login1.Manager"),
+                          QStringLiteral("PrepareForSleep"), this, SLOT(prepare_for_sleep(bool)));
 }
 
 void SleepWatch::prepare_for_sleep(bool start)

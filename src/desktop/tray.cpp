@@ -138,10 +138,10 @@ QImage Tray::pie(const countdown::State &state, double share_gone, int size)
     painter.setPen(QPen(colour, std::max(1.0, size / 16.0)));
     painter.setBrush(discColour);
     painter.drawEllipse(disc);
-    const double left = state.stage == countdown::Stage::Overtime ||
-                                state.stage == countdown::Stage::ZeroSecond
-                            ? 1.0
-                            : std::clamp(1.0 - share_gone, 0.0, 1.0);
+    const double left =
+        state.stage == countdown::Stage::Overtime || state.stage == countdown::Stage::ZeroSecond
+            ? 1.0
+            : std::clamp(1.0 - share_gone, 0.0, 1.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     if (left >= 1.0)

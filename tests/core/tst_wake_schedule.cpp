@@ -24,8 +24,7 @@ Instant after_ms(qint64 ms)
 }
 
 // A duration timer of `seconds` started at t0 (so its zero is t0 + seconds + 0.5 s).
-TimerId add_started(DeskModel &desk, const QString &name, std::int64_t seconds,
-                    Instant start = t0)
+TimerId add_started(DeskModel &desk, const QString &name, std::int64_t seconds, Instant start = t0)
 {
     Timer t;
     t.name = name;
@@ -94,7 +93,8 @@ void TestWakeSchedule::next_wake_data()
         << 30LL << 100LL << true << 0 << 99600LL << 100500LL;
     QTest::newRow("the end of the first minute of overtime")
         << 10LL << 0LL << false << 0 << 15500LL << 70500LL;
-    QTest::newRow("auto delete after its delay") << 10LL << 0LL << false << 10 << 15500LL << 20500LL;
+    QTest::newRow("auto delete after its delay")
+        << 10LL << 0LL << false << 10 << 15500LL << 20500LL;
     QTest::newRow("long overtime sleeps") << 10LL << 0LL << false << 0 << 200500LL << -1LL;
     QTest::newRow("a paused timer sleeps") << 60LL << 0LL << true << 0 << 5000LL << -1LL;
 }
@@ -139,8 +139,7 @@ void TestWakeSchedule::most_urgent_data()
     QTest::newRow("the counting timer with the fewest seconds left") << 5000LL << "Quick";
     QTest::newRow("one in its first minute of overtime before those counting")
         << 30000LL << "Quick";
-    QTest::newRow("the latest zero among those in their first minute")
-        << 65000LL << "Short";
+    QTest::newRow("the latest zero among those in their first minute") << 65000LL << "Short";
     QTest::newRow("one counting before one long in overtime") << 130000LL << "Long";
     QTest::newRow("long overtime before a paused timer") << 4000000LL << "Long";
 }
@@ -220,7 +219,8 @@ void TestWakeSchedule::ran_out_between()
     QCOMPARE(missed[0].name, QStringLiteral("Early"));
     QCOMPARE(missed[1].name, QStringLiteral("Late"));
     QCOMPARE(missed[1].at, after_ms(600500));
-    QCOMPARE(ran_out::moment_text(missed[1].local, local(after_ms(700000))), QStringLiteral("10:10"));
+    QCOMPARE(ran_out::moment_text(missed[1].local, local(after_ms(700000))),
+             QStringLiteral("10:10"));
     QCOMPARE(ran_out::moment_text(missed[1].local, local(after_ms(86400000))),
              QStringLiteral("Dec 18 10:10"));
 }
@@ -234,9 +234,8 @@ void TestWakeSchedule::while_closed_text_data()
     QTest::newRow("none") << 0 << QString() << QString();
     QTest::newRow("one names it with its time")
         << 1 << "T1 ran out at 10:01 while Kelvo Timers was closed" << QString();
-    QTest::newRow("three are all named")
-        << 3 << "3 timers ran out while Kelvo Timers was closed"
-        << "T1 at 10:01, T2 at 10:02 and T3 at 10:03";
+    QTest::newRow("three are all named") << 3 << "3 timers ran out while Kelvo Timers was closed"
+                                         << "T1 at 10:01, T2 at 10:02 and T3 at 10:03";
     QTest::newRow("six name three and count the rest")
         << 6 << "6 timers ran out while Kelvo Timers was closed"
         << "T1 at 10:01, T2 at 10:02, T3 at 10:03 and 3 more";
