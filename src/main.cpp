@@ -360,6 +360,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
                      [&notifier, &background](const QString &summary, const QString &body) {
                          notifier.notify(&background, summary, body, {.quiet = true});
                      });
+    QObject::connect(&background, &BackgroundDesk::slept_through, &attention,
+                     &Attention::slept_through);
     if (keptDeskOpened)
         announce_missed(window, notifier, places, lastKept);
     run_request_here(window, request);

@@ -2,8 +2,10 @@
 #include "card/timer_widget.h"
 #include "core/wake_schedule.h"
 #include "desk/main_window.h"
+#include "desktop/attention.h"
 #include "desktop/background_desk.h"
 #include "desktop/launcher_entry.h"
+#include "desktop/notifier.h"
 #include "desktop/sleep_watch.h"
 #include "desktop/tray.h"
 #include "drawer/settings_menu.h"
@@ -35,6 +37,25 @@ namespace {
 Instant clockNow;
 
 } // namespace
+
+// A notification server that notes the bodies it is given.
+class Notifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList bodies;
+
+public slots:
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    uint Notify(const QString &, uint, const QString &, const QString &, const QString &body,
+                const QStringList &, const QVariantMap &, int)
+    {
+        bodies << body;
+        return uint(bodies.size());
+    }
+    void CloseNotification(uint) {}
+};
 
 class TestBackgroundDesk : public QObject {
     Q_OBJECT
@@ -288,8 +309,17 @@ void TestBackgroundDesk::wakes_with_the_computer()
     QDBusConnection login1 =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("login1"));
     QVERIFY(login1.registerService(QString(SleepWatch::service)));
+    QDBusConnection server =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
+    Notifications notifications;
+    QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                  &notifications, QDBusConnection::ExportAllSlots));
+    QVERIFY(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
     SleepWatch sleep(QDBusConnection::sessionBus());
+    Notifier notifier;
+    Attention attention(window.get(), &notifier);
     BackgroundDesk background(window.get(), settings.get(), nullptr, nullptr, &sleep);
+    connect(&background, &BackgroundDesk::slept_through, &attention, &Attention::slept_through);
     background.start_hidden();
     const TimerId id = start_timer(600);
     const TimerId later = start_timer(7200);
@@ -322,6 +352,10 @@ void TestBackgroundDesk::wakes_with_the_computer()
     QVERIFY(missed[0].at > asleep && missed[0].at <= clockNow);
     // The wake that follows is the other timer's next change, not the old one.
     QVERIFY(background.next_wake() > clockNow);
+    // Its notification says that it ran out in the sleep.
+    QTRY_COMPARE_WITH_TIMEOUT(notifications.bodies,
+                              QStringList{"Pasta ran out at 10:10, while the computer was asleep"},
+                              2000);
 }
 
 void TestBackgroundDesk::drawer_switch_writes_the_autostart_entry()

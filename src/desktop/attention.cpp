@@ -116,13 +116,21 @@ void Attention::_timer_removed(TimerId id, DeskModel::Removal why)
 void Attention::_time_up(TimerWidget *card)
 {
     shown.insert(card, Shown{card->timer_id(), false});
+    const QString asleep = asleepBodies.take(card->timer_id());
     if (notifier)
-        notifier->notify(card, summary(*card), body(*card),
+        notifier->notify(card, summary(*card), asleep.isEmpty() ? body(*card) : asleep,
                          NotifyOptions{.critical = true, .actions = true});
     if (sound)
         sound->start(card);
     if (window && !window->isActiveWindow())
         QApplication::alert(window);
+}
+
+void Attention::slept_through(const QList<ran_out::Missed> &missed)
+{
+    const LocalDateTime now = local_clock::now();
+    for (const ran_out::Missed &m : missed)
+        asleepBodies.insert(m.id, ran_out::while_asleep(m, now));
 }
 
 void Attention::_action_invoked(const QObject *key, const QString &action)
