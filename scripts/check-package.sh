@@ -45,7 +45,7 @@ version=$(dpkg-deb -f "$deb" Version)
     fail "the package is $version, dist/debian/changelog's last entry is not"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libcanberra0 libfontconfig1 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
+for library in libc6 libcanberra0 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

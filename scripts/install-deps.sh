@@ -18,7 +18,6 @@ packages=(
     qt6-translations-l10n # Qt's own dialogs and buttons in the user's language
     nlohmann-json3-dev
     libcanberra-dev # the alarm sound
-    libfontconfig-dev # the font configuration, read early at start (WarmStart)
     sound-theme-freedesktop # its alarm-clock-elapsed, for trying the sound by hand
     libbenchmark-dev
     dbus # dbus-run-session: a private session bus for the notification tests

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desk/after_first_picture.h"
 #include "desktop/alarm_sound.h"
 #include "desktop/app_id.h"
 #include "desktop/attention.h"
@@ -18,13 +17,10 @@
 #include "desktop/tray.h"
 #include "core/ran_out.h"
 #include "version.h"
-#include "desktop/warm_start.h"
-#include "desk/window_pages.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -32,14 +28,11 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
-#include <QWindow>
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -107,15 +100,21 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
 {
     const QString folder = QFileInfo(keptPath).absolutePath();
     QDir().mkpath(folder);
-    auto lock = std::make_unique<QLockFile>(keptPath + QStringLiteral(".lock"));
+    const QString lockPath = keptPath + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // A desk runs for days: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    // QLockFile reads a lock it finds with a blocking open, which a FIFO in
+    // its place would hold forever: what is not a file is no lock.
+    const QFileInfo found(lockPath);
+    const bool aFile = !found.exists() || found.isFile();
+    if (aFile && lock->tryLock(0))
         return lock;
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
+    if (aFile && lock->error() == QLockFile::LockFailedError &&
+        lock->getLockInfo(&pid, &host, &application))
         *warning =
             QCoreApplication::translate(
                 "main", "Another Kelvo Timers (process %1) keeps the desk in %2. This one shows "
@@ -125,61 +124,20 @@ std::unique_ptr<QLockFile> lock_kept_desk(const QString &keptPath, QString *warn
     else
         *warning = QCoreApplication::translate(
                        "main", "The lock %1 could not be made. The desk is not kept this time.")
-                       .arg(QDir::toNativeSeparators(keptPath + QStringLiteral(".lock")));
+                       .arg(QDir::toNativeSeparators(lockPath));
     return nullptr;
 }
 
-// What start-up learns from the session bus and the kept desk's lock, both
-// of which it waits on.
-struct Standing {
-    bool deskRuns = false;
-    DeskService::Claim claim = DeskService::Claim::NoBus;
-    QString busError;
-    // Null when another process keeps the desk, the lock cannot be made or
-    // there is no kept desk; lockWarning then says why (empty for the last).
-    std::unique_ptr<QLockFile> lock;
-    QString lockWarning;
-};
-
-// Whether another desk runs on the session bus; if none, `service` claims the
-// desk's name, and then the kept desk's lock at `keptPath` is taken: only the
-// desk that won the name tries the lock, so of two desks started at once the
-// one that stays keeps the desk.
-Standing find_standing(DeskService &service, const QString &keptPath)
-{
-    Standing standing;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    standing.deskRuns = desk_client::running(bus);
-    if (standing.deskRuns)
-        return standing;
-    standing.claim = service.claim(bus, &standing.busError);
-    if (standing.claim != DeskService::Claim::Taken && !keptPath.isEmpty())
-        standing.lock = lock_kept_desk(keptPath, &standing.lockWarning);
-    return standing;
-}
-
-// Runs `work` on a second core until the thread returned is joined; at once,
-// on the calling thread, where no thread can be made.
-std::thread meanwhile(const std::function<void()> &work)
-{
-    try {
-        return std::thread(work);
-    } catch (const std::system_error &) {
-        work();
-        return {};
-    }
-}
-
-// The kept desk's lock, as `standing` found it. Without it (another desk
-// keeps the desk, or no lock can be made) the kept desk is shown unless a file
-// or --new says otherwise, and *keptPath is cleared so nothing keeps it; true
+// Without the kept desk's lock (another desk keeps the desk, or no lock can
+// be made: `lockWarning` says which) the kept desk is shown unless a file or
+// --new says otherwise, and *keptPath is cleared so nothing keeps it; true
 // then.
-bool locked_out(MainWindow &window, const CommandLine::Request &request, const Standing &standing,
-                QString *keptPath, QStringList *warnings)
+bool locked_out(MainWindow &window, const CommandLine::Request &request, const QLockFile *lock,
+                const QString &lockWarning, QString *keptPath, QStringList *warnings)
 {
-    if (keptPath->isEmpty() || standing.lock)
+    if (keptPath->isEmpty() || lock)
         return false;
-    *warnings << standing.lockWarning;
+    *warnings << lockWarning;
     if (request.file.isEmpty() && !request.fresh && QFileInfo::exists(*keptPath))
         window.load_timers_from(*keptPath);
     keptPath->clear();
@@ -233,6 +191,10 @@ void run_request_here(MainWindow &window, const CommandLine::Request &request)
     }
 }
 
+// The desk's own notes, keyed where no timer's id reaches (ids count up from 1).
+constexpr quint64 missedNoteKey = std::numeric_limits<quint64>::max();
+constexpr quint64 backgroundNoteKey = missedNoteKey - 1;
+
 // The timers of the kept desk that ran out while no desk ran, in one notification.
 void announce_missed(const MainWindow &window, Notifier &notifier, const QSettings &places,
                      const QString &keptPath)
@@ -243,25 +205,22 @@ void announce_missed(const MainWindow &window, Notifier &notifier, const QSettin
     const ran_out::Text text =
         BackgroundDesk::missed_at_start(*window.desk, places, written, local_clock::read());
     if (!text.summary.isEmpty())
-        notifier.notify(&places, text.summary, text.body, {.quiet = true});
+        notifier.notify(missedNoteKey, text.summary, text.body, {.quiet = true});
 }
 
 // Shows the window, and after it what can wait for its first picture.
 void show_window(MainWindow &window, Notifier &notifier, const QStringList &warnings)
 {
+    // Reading the icon's image and making it the window's took a tenth of
+    // the work before the first picture, and only the taskbar and the
+    // window's frame show it: it comes just after that picture.
+    QObject::connect(&window, &MainWindow::first_picture_shown, &window, [] {
+        QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+    });
     window.show();
     // The answer is in before the first timer runs out: whether the server
     // rings itself, and shows the notification's actions.
     notifier.ask_capabilities();
-    // Reading the icon's image and making it the window's took a tenth of
-    // the work before the first picture, and only the taskbar and the
-    // window's frame show it: it comes just after that picture.
-    if (QWindow *handle = window.windowHandle()) {
-        new AfterFirstPicture(handle, [] {
-            QApplication::setWindowIcon(
-                QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
-        });
-    }
     if (!warnings.isEmpty()) {
         const QString text = warnings.join(QLatin1Char(' '));
         print_error(text);
@@ -295,35 +254,31 @@ void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
 
 int run_desk(int argc, char *argv[], const CommandLine::Request &request)
 {
-    // The heap's first pages and the font configuration, made ready on a
-    // second core while Qt connects to the display.
-    const QString firstDesk = !request.file.isEmpty() ? request.file
-                              : request.fresh         ? QString()
-                                                      : DeskKeeper::default_path();
-    WarmStart warm(WarmStart::heap_for_desk(firstDesk));
     QApplication app(argc, argv);
-    warm.join();
     const Translations translations;
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kelvo_app_id));
     qunsetenv(startDeskVariable);
 
-    // Whether another desk runs, the desk's name and the kept desk's lock all
-    // wait, on the bus daemon and on the disk: they are found on a second core
-    // while the window is made. The window is thrown away unseen when another
-    // desk runs.
-    DeskService service;
-    const QString keptDesk = DeskKeeper::default_path();
-    Standing standing;
-    std::thread finding = meanwhile([&] { standing = find_standing(service, keptDesk); });
-    // The first picture waits only for the cards it shows, and not for the
-    // closed drawer's contents.
-    MainWindow window(MainWindow::Start::FirstPictureFirst);
-    if (finding.joinable())
-        finding.join();
+    // One desk in a session: a desk that runs already takes the request.
+    // Else this one takes the desk's name, and only then the kept desk's lock,
+    // so that of two desks started at once the one that stays keeps the desk.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    // Another desk runs, or took the name since it was found free.
-    if (standing.deskRuns || standing.claim == DeskService::Claim::Taken)
+    if (desk_client::running(bus))
         return desk_client::hand_over(bus, request, !request.scripted() && !request.background);
+    // Calls reach the service only through the event loop, which runs once
+    // it serves the window.
+    DeskService service;
+    QString busError;
+    const DeskService::Claim claim = service.claim(bus, &busError);
+    if (claim == DeskService::Claim::Taken)
+        return desk_client::hand_over(bus, request, !request.scripted() && !request.background);
+    QString keptPath = DeskKeeper::default_path();
+    QString lockWarning;
+    std::unique_ptr<QLockFile> lock;
+    if (!keptPath.isEmpty())
+        lock = lock_kept_desk(keptPath, &lockWarning);
+
+    MainWindow window;
     service.serve(&window);
 
     // ~/.config/kelvo-timers/kelvo-timers.conf
@@ -331,14 +286,14 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     Places::restore(&window, places);
 
     QStringList warnings;
-    QString keptPath = keptDesk;
-    const bool lockedOut = locked_out(window, request, standing, &keptPath, &warnings);
-    if (standing.claim == DeskService::Claim::NoBus && lockedOut)
+    const bool lockedOut =
+        locked_out(window, request, lock.get(), lockWarning, &keptPath, &warnings);
+    if (claim == DeskService::Claim::NoBus && lockedOut)
         warnings.prepend(QCoreApplication::translate(
                              "main",
                              "There is no session bus (%1), so the desk that runs cannot be "
                              "reached.")
-                             .arg(standing.busError));
+                             .arg(busError));
 
     Notifier notifier;
     AlarmSound sound;
@@ -357,8 +312,8 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     SleepWatch sleep;
     BackgroundDesk background(&window, &places, &tray, &launcher, &sleep);
     QObject::connect(&background, &BackgroundDesk::tell, &notifier,
-                     [&notifier, &background](const QString &summary, const QString &body) {
-                         notifier.notify(&background, summary, body, {.quiet = true});
+                     [&notifier](const QString &summary, const QString &body) {
+                         notifier.notify(backgroundNoteKey, summary, body, {.quiet = true});
                      });
     QObject::connect(&background, &BackgroundDesk::slept_through, &attention,
                      &Attention::slept_through);
@@ -374,8 +329,6 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     } else {
         show_window(window, notifier, warnings);
     }
-    // The first paint's pages made ready on the second core as it paints.
-    const WindowPages pages(&window);
 
     quit_on_termination_signals();
     const int code = app.exec();

@@ -127,11 +127,11 @@ void TestAlarmSound::ringsAtOnceThenEveryFewSecondsForAMinute()
     QFETCH(QList<qint64>, plays);
 
     QVERIFY(!sound->repeat.isActive());
-    QObject first;
-    QObject second;
+    const quint64 first = 1;
+    const quint64 second = 2;
     for (qint64 t = 0; t <= 200; ++t) {
         run_until(t);
-        for (auto [runsOut, card] : {std::pair{&firstRunsOut, &first}, {&secondRunsOut, &second}}) {
+        for (auto [runsOut, card] : {std::pair{&firstRunsOut, first}, {&secondRunsOut, second}}) {
             if (runsOut->contains(t)) {
                 sound->start(card);
                 // The timer wakes the program for the next sound only.
@@ -143,8 +143,8 @@ void TestAlarmSound::ringsAtOnceThenEveryFewSecondsForAMinute()
     QCOMPARE(record.plays, plays);
     QCOMPARE(record.events, QStringList(plays.size(), QStringLiteral("alarm-clock-elapsed")));
     // Over by itself: the last sound played to its end, and no timer runs.
-    QVERIFY(!sound->is_ringing(&first));
-    QVERIFY(!sound->is_ringing(&second));
+    QVERIFY(!sound->is_ringing(first));
+    QVERIFY(!sound->is_ringing(second));
     QVERIFY(!sound->repeat.isActive());
     QCOMPARE(record.stops, 0);
 }
@@ -153,7 +153,6 @@ void TestAlarmSound::stopsAtOnce_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("card touched") << "stop";
-    QTest::newRow("card removed") << "destroyed";
     QTest::newRow("sound turned off") << "off";
 }
 
@@ -161,16 +160,13 @@ void TestAlarmSound::stopsAtOnce()
 {
     QFETCH(QString, how);
 
-    auto card = std::make_unique<QObject>();
-    const QObject *key = card.get();
+    const quint64 key = 1;
     sound->start(key);
     run_until(12);
     QCOMPARE(record.plays, (QList<qint64>{0, 8}));
 
     if (how == QLatin1String("stop"))
         sound->stop(key);
-    else if (how == QLatin1String("destroyed"))
-        card.reset();
     else
         sound->set_enabled(false);
     // The sound playing is cut short, and none follows.
@@ -187,35 +183,35 @@ void TestAlarmSound::stopsAtOnce()
 
 void TestAlarmSound::stoppingOneCardLeavesTheOtherRinging()
 {
-    QObject first;
-    QObject second;
-    sound->start(&first);
+    const quint64 first = 1;
+    const quint64 second = 2;
+    sound->start(first);
     now = seconds{2};
-    sound->start(&second);
-    sound->stop(&first);
+    sound->start(second);
+    sound->stop(first);
     // The sound playing is the second card's too.
     QCOMPARE(record.stops, 0);
-    QVERIFY(sound->is_ringing(&second));
+    QVERIFY(sound->is_ringing(second));
     QVERIFY(sound->repeat.isActive());
     now = seconds{10};
     sound->tick();
     QCOMPARE(record.plays, (QList<qint64>{0, 2, 10}));
-    sound->stop(&second);
+    sound->stop(second);
     QCOMPARE(record.stops, 1);
 }
 
 void TestAlarmSound::turnedOffRingsNoMore()
 {
     QSignalSpy changed(sound.get(), &AlarmSound::enabled_changed);
-    QObject card;
+    const quint64 card = 1;
     sound->set_enabled(false);
     sound->set_enabled(false);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toBool(), false);
     QVERIFY(!sound->is_enabled());
 
-    sound->start(&card);
-    QVERIFY(!sound->is_ringing(&card));
+    sound->start(card);
+    QVERIFY(!sound->is_ringing(card));
     QVERIFY(!sound->repeat.isActive());
     QVERIFY(record.plays.isEmpty());
 
@@ -224,18 +220,18 @@ void TestAlarmSound::turnedOffRingsNoMore()
     QCOMPARE(changed.size(), 2);
     QVERIFY(record.plays.isEmpty());
     now = seconds{30};
-    sound->start(&card);
+    sound->start(card);
     QCOMPARE(record.plays, QList<qint64>{30});
 }
 
 void TestAlarmSound::silentWhileTheServerPlaysTheSound()
 {
-    QObject card;
+    const quint64 card = 1;
     sound->set_server_plays_sounds(true);
-    sound->start(&card);
+    sound->start(card);
     run_until(20);
     QVERIFY(record.plays.isEmpty());
-    QVERIFY(sound->is_ringing(&card));
+    QVERIFY(sound->is_ringing(card));
 
     // The server went away or one without sounds took over: the desk rings
     // from now on, within the card's minute.
@@ -253,11 +249,11 @@ void TestAlarmSound::withoutDeviceOneWarningThenSilence()
                          QRegularExpression(QStringLiteral("alarm sound cannot be played \\(No "
                                                            "such driver\\)")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("alarm sound")));
-    QObject first;
-    QObject second;
-    sound->start(&first);
+    const quint64 first = 1;
+    const quint64 second = 2;
+    sound->start(first);
     run_until(30);
-    sound->start(&second);
+    sound->start(second);
     run_until(100);
     // Tried all along, as a device may come back, but said once; the rings
     // keep their schedule.

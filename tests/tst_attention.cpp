@@ -340,7 +340,7 @@ void TestAttention::titleShowsNamesSafely()
     attention.update_title();
     QCOMPARE(w.windowTitle(),
              QStringLiteral("00:00:30 \u00b7 \u2068Pa sta now\u2069 \u2013 Kelvo Timers"));
-    QCOMPARE(Attention::summary(*card), QStringLiteral("\u2068Pa sta now\u2069"));
+    QCOMPARE(Attention::summary(*w.desk->timer(card->timer_id())), QStringLiteral("\u2068Pa sta now\u2069"));
     card->name->setText(QString(200, QLatin1Char('x')));
     attention.update_title();
     QVERIFY(w.windowTitle().size() < 80);
@@ -399,9 +399,9 @@ void TestAttention::bodySaysTheLengthThatWasSet()
         const std::optional<timer_set_file::Document> d = timer_set_file::read(*bytes);
         QVERIFY(d);
         w.desk->load(*d, local_clock::now(), QString());
-        card = w.card_of(w.desk->timers().constFirst().id);
     }
-    QCOMPARE(Attention::body(*card), QStringLiteral("Time is up after 00:00:30."));
+    QCOMPARE(Attention::body(w.desk->timers().constFirst()),
+             QStringLiteral("Time is up after 00:00:30."));
 }
 
 void TestAttention::actionsActOnTheTimer_data()
@@ -423,19 +423,18 @@ void TestAttention::actionsActOnTheTimer()
     QCOMPARE(r->card->counter->text(), QStringLiteral("00:00:00"));
     fakeNow += seconds{20}; // the user comes back to it in overtime
     r->window.update_time_engine();
-    QVERIFY(r->sound.is_ringing(r->card));
+    QVERIFY(r->sound.is_ringing(r->card->timer_id()));
     QList<DeskChange> changes;
     connect(r->window.desk, &DeskModel::recorded, this,
             [&changes](const DeskChange &c) { changes.append(c); });
-    emit r->notifier.action_invoked(r->card, action);
+    emit r->notifier.action_invoked(r->card->timer_id(), action);
     QCOMPARE(changes.size(), 1);
-    QVERIFY(!r->sound.is_ringing(r->card));
+    QVERIFY(!r->sound.is_ringing(r->card->timer_id()));
     fakeNow += seconds{2};
     r->window.update_time_engine();
     QCOMPARE(r->card->counter->text(), counter);
     // An action on a notification that is not the desk's does nothing.
-    QObject stranger;
-    emit r->notifier.action_invoked(&stranger, action);
+    emit r->notifier.action_invoked(quint64(987654), action);
     QCOMPARE(changes.size(), 1);
 }
 
@@ -446,7 +445,7 @@ void TestAttention::showBringsTheCardIntoView()
     r->window.resize(500, 300);
     QCOMPARE(r->window.scrollArea->verticalScrollBar()->value(), 0);
     QVERIFY(!r->window.isVisible());
-    emit r->notifier.action_invoked(r->card, Notifier::showAction);
+    emit r->notifier.action_invoked(r->card->timer_id(), Notifier::showAction);
     QVERIFY(r->window.isVisible());
     QTRY_VERIFY(r->window.isActiveWindow());
     QTRY_VERIFY(r->card->hasFocus());
@@ -470,7 +469,7 @@ void TestAttention::soundRingsAtZeroUntilTouched()
 {
     QFETCH(QString, touch);
     const std::unique_ptr<RunOut> r = run_out();
-    QVERIFY(r->sound.is_ringing(r->card));
+    QVERIFY(r->sound.is_ringing(r->card->timer_id()));
     if (touch == QLatin1String("start"))
         r->card->start();
     else if (touch == QLatin1String("plus-minute"))
@@ -478,10 +477,10 @@ void TestAttention::soundRingsAtZeroUntilTouched()
     else if (touch == QLatin1String("delete"))
         r->card->deleteButton->click();
     else if (touch == QLatin1String("closed"))
-        emit r->notifier.closed(r->card);
+        emit r->notifier.closed(r->card->timer_id());
     else
-        emit r->notifier.action_invoked(r->card, touch);
-    QVERIFY(!r->sound.is_ringing(r->card));
+        emit r->notifier.action_invoked(r->card->timer_id(), touch);
+    QVERIFY(!r->sound.is_ringing(r->card->timer_id()));
 }
 
 void TestAttention::soundSwitchSilencesTheDesk()

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "card/timer_widget.h"
 #include "core/wake_schedule.h"
 #include "desk/main_window.h"
 #include "desktop/attention.h"
@@ -149,13 +148,15 @@ void TestBackgroundDesk::closing_with_a_running_timer_keeps_the_desk()
     QVERIFY(background.wake->remainingTime() >=
             duration_cast<milliseconds>(*wake - clockNow).count());
 
-    // The desk wakes at the zero and the timer rings with the window hidden.
-    TimerWidget *card = window->card_of(id);
-    QVERIFY(card);
-    QSignalSpy rang(card, &TimerWidget::time_up);
+    // The desk wakes at the zero and the timer rings with the window hidden:
+    // the model ticks, the hidden cards are not drawn.
+    QSignalSpy rang(window->desk, &DeskModel::time_up);
+    QSignalSpy drawn(window.get(), &MainWindow::ticked);
     clockNow = zero + milliseconds{3};
     QMetaObject::invokeMethod(background.wake, "timeout");
     QCOMPARE(rang.size(), 1);
+    QCOMPARE(rang.at(0).at(0).value<TimerId>(), id);
+    QCOMPARE(drawn.size(), 0);
     QVERIFY(!window->isVisible());
     // The next wake is the end of the first minute of overtime.
     QCOMPARE(background.next_wake(), std::optional<Instant>(zero + seconds{60}));
@@ -322,11 +323,9 @@ void TestBackgroundDesk::wakes_with_the_computer()
     connect(&background, &BackgroundDesk::slept_through, &attention, &Attention::slept_through);
     background.start_hidden();
     const TimerId id = start_timer(600);
-    const TimerId later = start_timer(7200);
-    QSignalSpy ticks(window.get(), &MainWindow::ticked);
+    start_timer(7200);
     QSignalSpy slept(&background, &BackgroundDesk::slept_through);
-    QSignalSpy rang(window->card_of(id), &TimerWidget::time_up);
-    QSignalSpy rangLater(window->card_of(later), &TimerWidget::time_up);
+    QSignalSpy rang(window->desk, &DeskModel::time_up);
 
     const auto prepare_for_sleep = [&login1](bool start) {
         QDBusMessage signal = QDBusMessage::createSignal(
@@ -342,10 +341,10 @@ void TestBackgroundDesk::wakes_with_the_computer()
     clockNow += hours{1};
     prepare_for_sleep(false);
     QTRY_COMPARE_WITH_TIMEOUT(slept.size(), 1, 2000);
-    // The tick came at once, and the timer that ran out in the sleep rang.
-    QCOMPARE(ticks.size(), 1);
+    // The tick came at once, and the timer that ran out in the sleep rang,
+    // not the other.
     QCOMPARE(rang.size(), 1);
-    QCOMPARE(rangLater.size(), 0);
+    QCOMPARE(rang.at(0).at(0).value<TimerId>(), id);
     const auto missed = slept.at(0).at(0).value<QList<ran_out::Missed>>();
     QCOMPARE(missed.size(), 1);
     QCOMPARE(missed[0].id, id);

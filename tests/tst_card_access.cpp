@@ -338,6 +338,8 @@ void TestCardAccess::counter_says_once_that_time_is_up()
     bool zeroSeen = false;
     for (int quarter = 0; quarter < 4 * 8; ++quarter) {
         const LocalDateTime now = base + milliseconds{250 * quarter};
+        // The window's tick: the desk decides, the card shows.
+        card->desk_model()->tick(now, *local_clock::to_instant(now));
         card->update(now, local_clock::current_second(now));
         zeroSeen = zeroSeen || card->counter->text() == QLatin1String("00:00:00");
         QCOMPARE(said.count(), zeroSeen ? 1 : 0);
@@ -348,6 +350,7 @@ void TestCardAccess::counter_says_once_that_time_is_up()
     // Started again, it is said again at the next zero.
     card->start();
     const LocalDateTime later = base + seconds{20};
+    card->desk_model()->tick(later, *local_clock::to_instant(later));
     card->update(later, local_clock::current_second(later));
     QCOMPARE(said.count(), 2);
 }

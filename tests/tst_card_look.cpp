@@ -169,7 +169,9 @@ void TestCardLook::same_picture_as_sheets()
         cardPickers[i]->setCurrentIndex(fields.at(i).toInt());
         reference.pickers[i]->setCurrentIndex(fields.at(i).toInt());
     }
-    card->auto_delete = autoDelete;
+    DeskSettings settings = card->desk_model()->settings();
+    settings.auto_delete = autoDelete;
+    card->desk_model()->set_settings(settings);
     QVERIFY(real.shown());
     QVERIFY(styled.shown());
     settle();
@@ -344,7 +346,9 @@ void TestCardLook::another_timer_as_on_a_new_card()
     LocalDateTime now = base;
     local_clock::set_source([&now] { return now; });
     const auto fixedAgain = qScopeGuard([] { local_clock::set_source([] { return base; }); });
+    // What the desk's tick does for a card: its desk decides, the card shows.
     const auto tick = [&now](TimerWidget *card) {
+        card->desk_model()->tick(now, *local_clock::to_instant(now));
         card->update(now, local_clock::current_second(now));
     };
 
@@ -377,10 +381,10 @@ void TestCardLook::another_timer_as_on_a_new_card()
     for (QWidget *window : {&usedHolder.window, &newHolder.window})
         if (QWidget *focused = window->focusWidget())
             focused->clearFocus();
-    QSignalSpy usedUp(used, &TimerWidget::time_up);
-    QSignalSpy freshUp(fresh, &TimerWidget::time_up);
-    QSignalSpy usedGone(used, &TimerWidget::delete_requested);
-    QSignalSpy freshGone(fresh, &TimerWidget::delete_requested);
+    QSignalSpy usedUp(used->desk_model(), &DeskModel::time_up);
+    QSignalSpy freshUp(fresh->desk_model(), &DeskModel::time_up);
+    QSignalSpy usedGone(used->desk_model(), &DeskModel::timer_removed);
+    QSignalSpy freshGone(fresh->desk_model(), &DeskModel::timer_removed);
 
     // Ticked until past the new timer's zero second.
     for (int ms : {300, 1300, 2300, 3300, 4300}) {

@@ -135,8 +135,8 @@ void TestCardPerformance::state_changes_restyle_nothing()
     QVERIFY(show_still_desk(desk));
     desk.add_timer();
     TimerWidget *card = desk.timers.at(0);
-    card->auto_delete = true;
-    card->auto_delete_delay = 3;
+    desk._auto_delete_changed(true);
+    desk._auto_delete_delay_changed(3);
     card->set_mode(QStringLiteral("duration"));
     card->secondCombo->setCurrentIndex(25);
     card->start(); // 25 s from base + 0.6 s; zero second base + 25.6 s

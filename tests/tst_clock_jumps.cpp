@@ -45,7 +45,8 @@ struct Tracked {
     bool started = false;
     countdown_model::Card model;
     countdown_model::Expected last;
-    std::unique_ptr<QSignalSpy> requests;
+    // How often the desk removed its timer.
+    int removals = 0;
     int destroyed = 0;
     bool removed = false;
 };
@@ -96,7 +97,7 @@ void TestClockJumps::tick_and_check(MainWindow &w, std::vector<std::unique_ptr<T
         const QByteArray what = t->role.toUtf8();
         if (t->removed) {
             QVERIFY2(!t->card, what);
-            QCOMPARE(t->requests->count(), 1);
+            QCOMPARE(t->removals, 1);
             QCOMPARE(t->destroyed, 1);
             continue;
         }
@@ -111,6 +112,15 @@ void TestClockJumps::tick_and_check(MainWindow &w, std::vector<std::unique_ptr<T
 
         const countdown_model::Expected e = t->model.update(fakeNow);
         t->last = e;
+        // Auto delete takes the timer before the cards are shown: its card
+        // leaves the desk without another picture.
+        if (e.removal) {
+            QCOMPARE(t->removals, 1);
+            QVERIFY2(!w.timers.contains(card), what);
+            t->removed = true;
+            continue;
+        }
+        QCOMPARE(t->removals, 0);
         const QString text = card->counter->text();
         QVERIFY2(text == e.text, qPrintable(QStringLiteral("%1 at %2: shows %3, expected %4")
                                                 .arg(t->role, local_clock::format_hms(fakeNow),
@@ -125,15 +135,8 @@ void TestClockJumps::tick_and_check(MainWindow &w, std::vector<std::unique_ptr<T
         if (e.state == State::Overtime)
             QVERIFY(card->modeSwitch->isHidden());
 
-        if (e.removal) {
-            QCOMPARE(t->requests->count(), 1);
-            QVERIFY2(!w.timers.contains(card), what);
-            t->removed = true;
-        } else {
-            QCOMPARE(t->requests->count(), 0);
-            QVERIFY2(w.timers.contains(card), what);
-            ++onDesk;
-        }
+        QVERIFY2(w.timers.contains(card), what);
+        ++onDesk;
     }
     QCOMPARE(w.timers.size(), onDesk);
     QCOMPARE(w.timerArea->count(), onDesk);
@@ -208,8 +211,12 @@ void TestClockJumps::cardsFollowAJumpingClock()
         auto t = std::make_unique<Tracked>();
         t->role = QString::fromLatin1(role);
         t->card = w.timers.last();
-        t->requests = std::make_unique<QSignalSpy>(t->card.data(), &TimerWidget::delete_requested);
         Tracked *raw = t.get();
+        const TimerId id = t->card->timer_id();
+        connect(w.desk, &DeskModel::timer_removed, this, [raw, id](TimerId gone) {
+            if (gone == id)
+                ++raw->removals;
+        });
         connect(t->card, &QObject::destroyed, this, [raw] { ++raw->destroyed; });
         if (length >= 0) {
             t->card->set_mode(mode);

@@ -91,7 +91,6 @@ private slots:
     void deleteButtonRemovesTheCardLater();
     void removalDuringATick_data();
     void removalDuringATick();
-    void cardRemovedBeforeItsTurnIsNotUpdated();
     void autoDeleteTurnedOnRemovesExpiredCardsOnce();
     void loweringTheDelayRemovesOnTheNextTick();
     void sortPutsUrgentCardsFirst();
@@ -441,74 +440,56 @@ void TestDesk::removalDuringATick()
     QFETCH(QList<int>, removed);
 
     // Five duration-0 cards started at 08:00:00.400 are one second into
-    // overtime at 08:00:02. With auto delete on, a delay of 1 asks for removal
-    // there; a delay of 2 only blinks, which flips blink_state once per update.
+    // overtime at 08:00:02, where auto delete with a delay of 1 takes them;
+    // those restarted at 08:00:01.500 are at their zero second there, and
+    // blink, which flips blink_state once per update.
     MainWindow w;
+    w._auto_delete_changed(true);
+    w._auto_delete_delay_changed(1);
     for (int i = 0; i < 5; ++i) {
         w.add_timer();
         w.timers.last()->set_mode(QStringLiteral("duration"));
     }
     w.start_all_timers();
+    fakeNow = make(2026, 12, 16, 8, 0, 1, 500000);
+    for (int i = 0; i < 5; ++i) {
+        if (!removed.contains(i))
+            w.timers[i]->start();
+    }
     fakeNow = make(2026, 12, 16, 8, 0, 2, 100000);
 
     const QList<TimerWidget *> before = w.timers;
     QList<QPointer<TimerWidget>> guards;
     QList<bool> blinks;
-    QList<QSharedPointer<QSignalSpy>> spies;
-    for (int i = 0; i < before.size(); ++i) {
-        TimerWidget *card = before[i];
-        card->auto_delete = true;
-        card->auto_delete_delay = removed.contains(i) ? 1 : 2;
+    for (TimerWidget *card : before) {
         guards << card;
         blinks << card->blink_state;
-        spies << QSharedPointer<QSignalSpy>::create(card, &TimerWidget::delete_requested);
     }
+    QSignalSpy gone(w.desk, &DeskModel::timer_removed);
+    QSignalSpy changes(w.desk, &DeskModel::recorded);
 
     w.update_time_engine();
 
     QList<TimerWidget *> remaining;
     for (int i = 0; i < before.size(); ++i) {
-        QCOMPARE(spies[i]->count(), removed.contains(i) ? 1 : 0);
         QVERIFY(guards[i]); // nothing is destroyed inside the tick
         if (!removed.contains(i)) {
             remaining << before[i];
             QCOMPARE(before[i]->blink_state, !blinks[i]); // updated exactly once
-            QCOMPARE(before[i]->counter->text(), QStringLiteral("+1 OVERTIME"));
+            QCOMPARE(before[i]->counter->text(), QStringLiteral("00:00:00"));
         }
     }
+    QCOMPARE(gone.count(), removed.size());
+    // The timers one tick takes are one change, taken back at once.
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(w.timers, remaining);
     QCOMPARE(screen_order(w), widgets(remaining));
 
     flush_deletions();
     for (int i = 0; i < before.size(); ++i)
         QCOMPARE(guards[i].isNull(), removed.contains(i));
-}
-
-void TestDesk::cardRemovedBeforeItsTurnIsNotUpdated()
-{
-    MainWindow w;
-    for (int i = 0; i < 3; ++i) {
-        w.add_timer();
-        w.timers.last()->set_mode(QStringLiteral("duration"));
-    }
-    w.start_all_timers();
-    TimerWidget *first = w.timers[0];
-    TimerWidget *middle = w.timers[1];
-    TimerWidget *last = w.timers[2];
-    // The first card's update takes the last card off the desk.
-    connect(first, &TimerWidget::delete_requested, &w, [&] { w.remove_timer(last); });
-    first->auto_delete = true;
-    first->auto_delete_delay = 0;
-    fakeNow = make(2026, 12, 16, 8, 0, 2, 0); // overtime: the first card asks for removal
-    middle->auto_delete = true;
-    middle->auto_delete_delay = 2; // blinks without removal
-    const bool middleBlink = middle->blink_state;
-    const QString lastText = last->counter->text();
-
-    w.update_time_engine();
-    QCOMPARE(w.timers, QList<TimerWidget *>{middle});
-    QCOMPARE(middle->blink_state, !middleBlink);
-    QCOMPARE(last->counter->text(), lastText); // never updated in this tick
+    QVERIFY(w.undo_remove());
+    QCOMPARE(w.timers.size(), 5);
 }
 
 void TestDesk::autoDeleteTurnedOnRemovesExpiredCardsOnce()
@@ -528,9 +509,7 @@ void TestDesk::autoDeleteTurnedOnRemovesExpiredCardsOnce()
     w.update_time_engine();
     QCOMPARE(w.timers.size(), 4); // auto delete is still off
 
-    QList<QSharedPointer<QSignalSpy>> spies;
-    for (TimerWidget *card : std::as_const(w.timers))
-        spies << QSharedPointer<QSignalSpy>::create(card, &TimerWidget::delete_requested);
+    QSignalSpy gone(w.desk, &DeskModel::timer_removed);
     w.settingsMenu->autoDeleteCheck->setChecked(true);
     QVERIFY(w.settings.auto_delete);
     QCOMPARE(w.timers.size(), 4); // nothing happens before the next tick
@@ -540,9 +519,7 @@ void TestDesk::autoDeleteTurnedOnRemovesExpiredCardsOnce()
     QCOMPARE(late->counter->text(), QStringLiteral("+2 OVERTIME"));
     fakeNow += milliseconds{250};
     w.update_time_engine();
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(spies[i]->count(), 1);
-    QCOMPARE(spies[3]->count(), 0);
+    QCOMPARE(gone.count(), 3);
 }
 
 void TestDesk::loweringTheDelayRemovesOnTheNextTick()
@@ -697,13 +674,17 @@ void TestDesk::tickReadsTheClockOnceAndUpdatesCardsFirst()
         w.add_timer();
         w.timers.last()->set_mode(QStringLiteral("duration"));
     }
+    w._auto_delete_changed(true);
+    w._auto_delete_delay_changed(1);
     w.start_all_timers();
-    // The middle card asks for its removal inside its update; by then the
-    // clock must still show the previous tick.
-    w.timers[1]->auto_delete = true;
-    w.timers[1]->auto_delete_delay = 1;
+    // The outer cards start again, to be at their zero second at the tick
+    // in which auto delete takes the middle one; by then the clock must
+    // still show the previous tick.
+    fakeNow = make(2026, 12, 16, 8, 0, 1, 500000);
+    w.timers[0]->start();
+    w.timers[2]->start();
     QString clockSeenDuringCards;
-    connect(w.timers[1], &TimerWidget::delete_requested, &w,
+    connect(w.desk, &DeskModel::timer_removed, &w,
             [&] { clockSeenDuringCards = w.clock->text(); });
     fakeNow = make(2026, 12, 16, 8, 0, 2, 999999);
     reads = 0;
@@ -713,7 +694,7 @@ void TestDesk::tickReadsTheClockOnceAndUpdatesCardsFirst()
     QCOMPARE(w.clock->text(), QStringLiteral("08:00:02"));
     QCOMPARE(w.timers.size(), 2);
     for (const TimerWidget *card : std::as_const(w.timers))
-        QCOMPARE(card->counter->text(), QStringLiteral("+1 OVERTIME"));
+        QCOMPARE(card->counter->text(), QStringLiteral("00:00:00"));
 }
 
 void TestDesk::cardsWrapWithoutAHorizontalScrollBar()

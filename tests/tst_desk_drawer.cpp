@@ -13,10 +13,6 @@
 #include <memory>
 #include <vector>
 
-// How the drawer is first reached in atStartTheContentsComeAfterTheFirstPicture.
-enum class Reach { FirstPicture, SettingsButton, LockKey };
-Q_DECLARE_METATYPE(Reach)
-
 // The desk window's side of the drawer: the bottom strip and the resize handling.
 class TestDeskDrawer : public QObject {
     Q_OBJECT
@@ -31,8 +27,7 @@ private slots:
     void stripPressOpensOnlyWithTheLeftButton_data();
     void stripPressOpensOnlyWithTheLeftButton();
     void resizeFollowsTheWindow();
-    void atStartTheContentsComeAfterTheFirstPicture_data();
-    void atStartTheContentsComeAfterTheFirstPicture();
+    void firstPictureBringsTheLeastWidth();
 
 private:
     void show()
@@ -148,129 +143,33 @@ void TestDeskDrawer::resizeFollowsTheWindow()
     QVERIFY(!stripShown());
 }
 
-void TestDeskDrawer::atStartTheContentsComeAfterTheFirstPicture_data()
+// The drawer's actions are measured once the window's first picture is
+// shown, which is said once: from then on the window is never narrower than
+// they need, so the drawer opened at the least width shows every button whole.
+void TestDeskDrawer::firstPictureBringsTheLeastWidth()
 {
-    QTest::addColumn<Reach>("reach");
-    QTest::newRow("the first picture") << Reach::FirstPicture;
-    QTest::newRow("the menu button before it") << Reach::SettingsButton;
-    QTest::newRow("the lock key before it") << Reach::LockKey;
-}
+    QSignalSpy pictures(window.get(), &MainWindow::first_picture_shown);
+    SettingsMenu *drawer = window->settingsMenu;
+    show();
+    QTRY_COMPARE(pictures.count(), 1);
+    QVERIFY(window->minimumSizeHint().width() * 98 / 100 >= drawer->narrowest_width());
 
-// At the program's start the closed drawer's contents are made after the
-// window's first picture, or as soon as something needs them. They then show
-// what a drawer made with the window shows: the desk's settings of the
-// meantime, the delay row and the window's least width; and they report
-// nothing back to a desk that holds those settings already.
-void TestDeskDrawer::atStartTheContentsComeAfterTheFirstPicture()
-{
-    QFETCH(Reach, reach);
-    DeskSettings settings;
-    settings.show_clock = false;
-    settings.sort_urgent = true;
-    settings.lock_desk = false;
-    settings.auto_delete = true;
-    settings.auto_delete_delay = 42;
-    settings.sound = false;
-    settings.show_timer_mode = false;
-
-    MainWindow later(MainWindow::Start::FirstPictureFirst);
-    SettingsMenu *drawer = later.settingsMenu;
-    QVERIFY(drawer);
-    QVERIFY(!drawer->has_contents());
-    QVERIFY(!drawer->saveButton);
-    QVERIFY(later.desk->set_settings(settings));
-    QVERIFY(!drawer->has_contents());
-
-    std::vector<std::unique_ptr<QSignalSpy>> reports;
-    const auto report = [&](auto signal) {
-        reports.push_back(std::make_unique<QSignalSpy>(drawer, signal));
-    };
-    report(&SettingsMenu::show_clock_changed);
-    report(&SettingsMenu::show_timer_mode_changed);
-    report(&SettingsMenu::sort_urgent_changed);
-    report(&SettingsMenu::vibration_changed);
-    report(&SettingsMenu::sound_changed);
-    report(&SettingsMenu::auto_delete_changed);
-    report(&SettingsMenu::auto_delete_delay_changed);
-    QSignalSpy lockReports(drawer, &SettingsMenu::lock_changed);
-
-    MainWindow whole;
-    QVERIFY(whole.settingsMenu->has_contents());
-    QVERIFY(whole.desk->set_settings(settings));
-
-    const auto reachIn = [reach](MainWindow &w) {
-        switch (reach) {
-        case Reach::FirstPicture:
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
-            break;
-        case Reach::SettingsButton:
-            w.settingsButton->click();
-            QVERIFY(w.settingsMenu->is_open);
-            break;
-        case Reach::LockKey:
-            w.lockAction->trigger();
-            QVERIFY(w.desk->settings().lock_desk);
-            break;
-        }
-    };
-    reachIn(later);
-    QTRY_VERIFY(drawer->has_contents());
-    reachIn(whole);
-
-    for (const auto &spy : reports)
-        QCOMPARE(spy->count(), 0);
-    QCOMPARE(lockReports.count(), reach == Reach::LockKey ? 1 : 0);
-    QCOMPARE(later.desk->settings(), whole.desk->settings());
-
-    SettingsMenu *expected = whole.settingsMenu;
-    const QList<std::pair<Switch *, Switch *>> switches = {
-        {drawer->showClockCheck, expected->showClockCheck},
-        {drawer->showTimerModeCheck, expected->showTimerModeCheck},
-        {drawer->sortUrgentCheck, expected->sortUrgentCheck},
-        {drawer->vibrationCheck, expected->vibrationCheck},
-        {drawer->soundCheck, expected->soundCheck},
-        {drawer->lockCheck, expected->lockCheck},
-        {drawer->autoDeleteCheck, expected->autoDeleteCheck}};
-    for (const auto &[made, reference] : switches) {
-        QCOMPARE(made->objectName(), reference->objectName());
-        QCOMPARE(made->isChecked(), reference->isChecked());
+    window->resize(1, 600);
+    QTRY_COMPARE(window->width(), window->minimumSizeHint().width());
+    window->settingsButton->click();
+    finishSlide();
+    for (QPushButton *button : {drawer->saveButton, drawer->openButton, drawer->startAllButton,
+                                drawer->infoButton, drawer->closeButton}) {
+        const QRect place(button->mapTo(drawer, QPoint(0, 0)), button->size());
+        QVERIFY2(drawer->rect().contains(place), qPrintable(button->objectName()));
+        QVERIFY(button->width() >= button->minimumSizeHint().width());
     }
-    const QList<std::pair<SettingRow *, SettingRow *>> rows = {
-        {drawer->showClockRow, expected->showClockRow},
-        {drawer->showTimerModeRow, expected->showTimerModeRow},
-        {drawer->lockRow, expected->lockRow}};
-    for (const auto &[made, reference] : rows)
-        QCOMPARE(made->label->text(), reference->label->text());
-    QCOMPARE(drawer->showClockRow->label->text(), QStringLiteral("Show Clock"));
-    QCOMPARE(drawer->autoDeleteSlider->value(), 42);
-    QCOMPARE(drawer->autoDeleteDelayLabel->text(), expected->autoDeleteDelayLabel->text());
-    QCOMPARE(drawer->autoDeleteDelayContainer->isVisibleTo(drawer),
-             expected->autoDeleteDelayContainer->isVisibleTo(expected));
-    QVERIFY(drawer->autoDeleteDelayContainer->isVisibleTo(drawer));
-    QCOMPARE(drawer->accessibleName(), expected->accessibleName());
-    QCOMPARE(drawer->saveButton->accessibleName(), expected->saveButton->accessibleName());
 
-    // Both drawers open alike, and hold the window as wide as their buttons need.
-    if (reach == Reach::FirstPicture) {
-        QTRY_COMPARE(later.minimumSizeHint(), whole.minimumSizeHint());
-        later.settingsButton->click();
-        whole.settingsButton->click();
-    }
-    for (MainWindow *w : {&later, &whole}) {
-        auto *animation = w->settingsMenu->animation;
-        animation->setCurrentTime(animation->duration());
-    }
-    QCOMPARE(drawer->geometry(), expected->geometry());
-    QCOMPARE(drawer->layout()->contentsMargins(), expected->layout()->contentsMargins());
-    QCOMPARE(drawer->saveButton->geometry(), expected->saveButton->geometry());
-
-    // Made once: reaching it again changes nothing.
-    QPushButton *save = drawer->saveButton;
-    drawer->make_contents();
-    QCOMPARE(drawer->saveButton, save);
-    QCOMPARE(drawer->findChildren<QPushButton *>().size(),
-             expected->findChildren<QPushButton *>().size());
+    // Shown again, the window has no first picture to announce.
+    window->hide();
+    show();
+    QCoreApplication::processEvents();
+    QCOMPARE(pictures.count(), 1);
 }
 
 QTEST_MAIN(TestDeskDrawer)

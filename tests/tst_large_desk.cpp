@@ -60,7 +60,7 @@ private slots:
 
     void cardsInViewFirstTheRestInBatches_data();
     void cardsInViewFirstTheRestInBatches();
-    void aCardAskedForIsMadeAtOnce();
+    void aCardBroughtForwardIsMadeAtOnce();
     void timerRunningOutWithoutACardIsAnnounced();
     void autoDeleteReachesTimersWithoutCards_data();
     void autoDeleteReachesTimersWithoutCards();
@@ -192,7 +192,7 @@ void TestLargeDesk::cardsInViewFirstTheRestInBatches()
 
 // Whatever asks for a card by its timer (a notification's "Show", the undo
 // of a deletion, a test) gets it at once, in its place on the desk.
-void TestLargeDesk::aCardAskedForIsMadeAtOnce()
+void TestLargeDesk::aCardBroughtForwardIsMadeAtOnce()
 {
     const QString path = big_file(bigDesk, false);
     const auto w = desk(true);
@@ -204,6 +204,8 @@ void TestLargeDesk::aCardAskedForIsMadeAtOnce()
     const TimerId last = w->desk->screen_order().constLast();
     const TimerId middle = w->desk->screen_order().at(bigDesk / 2);
     for (TimerId id : {last, middle}) {
+        QVERIFY(!w->card_of(id)); // asking does not make it
+        w->bring_card_forward(id);
         TimerWidget *card = w->card_of(id);
         QVERIFY(card);
         QCOMPARE(card->timer_id(), id);
@@ -223,7 +225,7 @@ void TestLargeDesk::aCardAskedForIsMadeAtOnce()
 }
 
 // A timer far down a large desk that runs out before its turn to get a card
-// gets one in time to say so, once.
+// is announced all the same, once: the desk rings, not the card.
 void TestLargeDesk::timerRunningOutWithoutACardIsAnnounced()
 {
     DeskModel model;
@@ -248,11 +250,8 @@ void TestLargeDesk::timerRunningOutWithoutACardIsAnnounced()
 
     const auto w = desk(true);
     QVERIFY(w);
-    int timesUp = 0;
-    connect(w.get(), &MainWindow::card_attached, this, [&timesUp](TimerWidget *card) {
-        connect(card, &TimerWidget::time_up, card, [&timesUp] { ++timesUp; });
-    });
-    // No batch runs in between: only the tick makes the card.
+    QSignalSpy timesUp(w->desk, &DeskModel::time_up);
+    // No batch runs in between: nothing makes the card.
     QVERIFY(w->load_timers_from(path));
     w->update_time_engine();
     const auto made = [&w, soon] {
@@ -265,20 +264,14 @@ void TestLargeDesk::timerRunningOutWithoutACardIsAnnounced()
     QVERIFY(!made());
     const qsizetype missing = w->cards_to_make();
 
-    fakeNow += milliseconds{1000};
-    w->update_time_engine();
-    QVERIFY(!made());
-    QCOMPARE(w->cards_to_make(), missing);
-    fakeNow += milliseconds{3000};
-    w->update_time_engine();
-    QVERIFY(made());
-    QCOMPARE(w->cards_to_make(), missing - 1);
-    QCOMPARE(timesUp, 0);
-    for (int tick = 0; tick < 12; ++tick) {
+    for (int tick = 0; tick < 24; ++tick) {
         fakeNow += milliseconds{250};
         w->update_time_engine();
     }
-    QCOMPARE(timesUp, 1);
+    QCOMPARE(timesUp.count(), 1);
+    QCOMPARE(timesUp.at(0).at(0).value<TimerId>(), soon);
+    QVERIFY(!made());
+    QCOMPARE(w->cards_to_make(), missing);
 }
 
 void TestLargeDesk::autoDeleteReachesTimersWithoutCards_data()
@@ -370,10 +363,10 @@ void TestLargeDesk::desksChangingBeforeTheCardsAreMade()
 
 void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
 {
-    QTest::addColumn<bool>("inViewFirst");
+    QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<QSize>("window");
-    QTest::newRow("a window as tests and scripts make it: all at once")
+    QTest::newRow("a window never shown: the rest without a picture")
         << false << false << QSize(900, 600);
     QTest::newRow("the program's start") << true << false << QSize(900, 600);
     QTest::newRow("the program's start, sorted urgent first") << true << true << QSize(900, 600);
@@ -381,12 +374,12 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards_data()
     QTest::newRow("the program's start, wide and low") << true << false << QSize(1300, 420);
 }
 
-// A desk of a few dozen timers opened as the program starts: the cards the
-// first picture shows are made before it, the others come right after it,
-// with no progress bar for so short a wait.
+// A desk of a few dozen timers opened before the window's first picture, as
+// at the program's start: the cards that picture shows are made before it,
+// the others come right after it, with no progress bar for so short a wait.
 void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
 {
-    QFETCH(bool, inViewFirst);
+    QFETCH(bool, shown);
     QFETCH(bool, sorted);
     QFETCH(QSize, window);
     constexpr int timers = 40;
@@ -395,21 +388,21 @@ void TestLargeDesk::atStartTheFirstPictureWaitsOnlyForItsCards()
     const auto w = desk(false);
     QVERIFY(w);
     w->resize(window);
-    if (inViewFirst)
-        w->cards_in_view_first();
     QString error;
     QVERIFY2(w->load_timers_from(path, &error), qPrintable(error));
     QCOMPARE(w->desk->size(), timers);
 
     const qsizetype first = w->timers.size();
-    if (!inViewFirst) {
-        QCOMPARE(first, timers);
-        QCOMPARE(w->cards_to_make(), 0);
-        return;
-    }
     QVERIFY2(first > 0 && first < timers, qPrintable(QString::number(first)));
     QCOMPARE(laid_out(*w), w->desk->screen_order().mid(0, first));
     QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
+    if (!shown) {
+        // No picture to wait for: the rest come from the event loop.
+        QTRY_COMPARE(w->cards_to_make(), 0);
+        QCOMPARE(laid_out(*w), w->desk->screen_order());
+        QVERIFY(!w->openProgress || !w->openProgress->isVisibleTo(w.get()));
+        return;
+    }
 
     // Shown, the window paints those cards first and makes the rest after.
     w->show();

@@ -481,11 +481,11 @@ void TestNotifier::withoutServiceTheDeskGoesOnAndWarnsOnce()
 void TestNotifier::withoutBusTheDeskGoesOnAndWarnsOnce()
 {
     Notifier notifier(QDBusConnection(QStringLiteral("no such connection")));
-    QObject card;
-    QObject other;
-    notifier.notify(&card, QStringLiteral("One"), QStringLiteral("Time is up."));
-    notifier.notify(&other, QStringLiteral("Two"), QStringLiteral("Time is up."));
-    notifier.withdraw(&card);
+    const quint64 card = 1;
+    const quint64 other = 3;
+    notifier.notify(card, QStringLiteral("One"), QStringLiteral("Time is up."));
+    notifier.notify(other, QStringLiteral("Two"), QStringLiteral("Time is up."));
+    notifier.withdraw(card);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().contains(QLatin1String("no desktop notification service")));
 
@@ -527,9 +527,9 @@ void TestNotifier::notificationAsksAsTold()
 
     server->capabilities = capabilities;
     Notifier notifier;
-    QObject card;
+    const quint64 card = 1;
     // The first notification of the run: it waits for the capabilities.
-    notifier.notify(&card, QStringLiteral("Tea"), QStringLiteral("Time is up."),
+    notifier.notify(card, QStringLiteral("Tea"), QStringLiteral("Time is up."),
                     NotifyOptions{critical, actions});
     QTRY_COMPARE(server->notified.size(), 1);
 
@@ -555,15 +555,15 @@ void TestNotifier::capabilitiesAskedOnceFirstNotificationWaits()
 {
     Notifier notifier;
     QSignalSpy learnt(&notifier, &Notifier::capabilities_learnt);
-    QObject one;
-    QObject two;
+    const quint64 one = 2;
+    const quint64 two = 4;
     QVERIFY(!notifier.capabilities_known());
 
     // All before the answer: the first server round trip is still on its way.
-    notifier.notify(&one, QStringLiteral("One"), QString());
-    notifier.notify(&two, QStringLiteral("Two"), QString());
-    notifier.withdraw(&one);
-    notifier.notify(&two, QStringLiteral("Two again"), QString());
+    notifier.notify(one, QStringLiteral("One"), QString());
+    notifier.notify(two, QStringLiteral("Two"), QString());
+    notifier.withdraw(one);
+    notifier.notify(two, QStringLiteral("Two again"), QString());
     notifier.ask_capabilities();
     QTRY_COMPARE(learnt.size(), 1);
     settle();
@@ -578,7 +578,7 @@ void TestNotifier::capabilitiesAskedOnceFirstNotificationWaits()
 
     // Known from then on.
     notifier.ask_capabilities();
-    notifier.notify(&one, QStringLiteral("One"), QString());
+    notifier.notify(one, QStringLiteral("One"), QString());
     QTRY_COMPARE(server->notified.size(), 2);
     settle();
     QCOMPARE(server->capabilityCalls, 1);
@@ -640,10 +640,10 @@ void TestNotifier::touchesComeBackForTheirCard()
     Notifier notifier;
     QSignalSpy invoked(&notifier, &Notifier::action_invoked);
     QSignalSpy closed(&notifier, &Notifier::closed);
-    QObject one;
-    QObject two;
-    notifier.notify(&one, QStringLiteral("One"), QString(), NotifyOptions{true, true});
-    notifier.notify(&two, QStringLiteral("Two"), QString(), NotifyOptions{true, true});
+    const quint64 one = 2;
+    const quint64 two = 4;
+    notifier.notify(one, QStringLiteral("One"), QString(), NotifyOptions{true, true});
+    notifier.notify(two, QStringLiteral("Two"), QString(), NotifyOptions{true, true});
     QTRY_COMPARE(server->notified.size(), 2);
     settle();
 
@@ -661,7 +661,7 @@ void TestNotifier::touchesComeBackForTheirCard()
     QTRY_COMPARE(invoked.size(), 1);
     settle();
     QCOMPARE(invoked.size(), 1);
-    QCOMPARE(invoked.first().at(0).value<const QObject *>(), &two);
+    QCOMPARE(invoked.first().at(0).value<quint64>(), two);
     QCOMPARE(invoked.first().at(1).toString(), QStringLiteral("plus-minute"));
     QVERIFY(closed.isEmpty());
 
@@ -669,10 +669,10 @@ void TestNotifier::touchesComeBackForTheirCard()
     // later withdrawal sends nothing.
     server->send_signal(QStringLiteral("NotificationClosed"), 1, uint(2));
     QTRY_COMPARE(closed.size(), 1);
-    QCOMPARE(closed.first().at(0).value<const QObject *>(), &one);
-    notifier.withdraw(&one);
+    QCOMPARE(closed.first().at(0).value<quint64>(), one);
+    notifier.withdraw(one);
     // An action leaves the notification in place until the server closes it.
-    notifier.withdraw(&two);
+    notifier.withdraw(two);
     QTRY_COMPARE(server->closed, QList<uint>{2});
     // The server confirms the withdrawal (reason 3): that is no news.
     server->send_signal(QStringLiteral("NotificationClosed"), 2, uint(3));
@@ -689,9 +689,9 @@ void TestNotifier::idsFollowTheirServer()
     Notifier notifier;
     QSignalSpy learnt(&notifier, &Notifier::capabilities_learnt);
     QSignalSpy invoked(&notifier, &Notifier::action_invoked);
-    QObject one;
-    QObject two;
-    notifier.notify(&one, QStringLiteral("One"), QString(), NotifyOptions{true, true});
+    const quint64 one = 2;
+    const quint64 two = 4;
+    notifier.notify(one, QStringLiteral("One"), QString(), NotifyOptions{true, true});
     QTRY_COMPARE(server->notified.size(), 1);
     settle();
     QCOMPARE(learnt.size(), 1);
@@ -711,7 +711,7 @@ void TestNotifier::idsFollowTheirServer()
     QVERIFY(notifier.server_shows_actions());
 
     // B counts from 1 again: its first notification has the id of A's.
-    notifier.notify(&two, QStringLiteral("Two"), QString(), NotifyOptions{true, true});
+    notifier.notify(two, QStringLiteral("Two"), QString(), NotifyOptions{true, true});
     QTRY_COMPARE(b.notified.size(), 1);
     QCOMPARE(b.notified.first().actions, timerActions);
     settle();
@@ -719,12 +719,12 @@ void TestNotifier::idsFollowTheirServer()
     // Touches of B's notification 1 are card two's.
     b.send_signal(QStringLiteral("ActionInvoked"), 1, QStringLiteral("restart"));
     QTRY_COMPARE(invoked.size(), 1);
-    QCOMPARE(invoked.first().at(0).value<const QObject *>(), &two);
+    QCOMPARE(invoked.first().at(0).value<quint64>(), two);
 
     // Withdrawing card one closes neither B's notification nor, through a
     // stale id, anything of A's.
-    notifier.withdraw(&one);
-    notifier.withdraw(&two);
+    notifier.withdraw(one);
+    notifier.withdraw(two);
     QTRY_COMPARE(b.closed, QList<uint>{1});
     settle();
     QCOMPARE(b.closed, QList<uint>{1});
@@ -735,15 +735,12 @@ void TestNotifier::idsFollowTheirServer()
 void TestNotifier::quitWithdrawsEveryNotification()
 {
     Notifier notifier;
-    QObject one;
-    QObject two;
-    QObject three;
-    notifier.notify(&one, QStringLiteral("One"), QString());
-    notifier.notify(&two, QStringLiteral("Two"), QString());
-    notifier.notify(&three, QStringLiteral("Three"), QString());
+    notifier.notify(1, QStringLiteral("One"), QString());
+    notifier.notify(2, QStringLiteral("Two"), QString());
+    notifier.notify(3, QStringLiteral("Three"), QString());
     QTRY_COMPARE(server->notified.size(), 3);
     settle();
-    notifier.withdraw(&two);
+    notifier.withdraw(2);
     settle();
     QCOMPARE(server->closed, QList<uint>{2});
 
@@ -761,8 +758,7 @@ void TestNotifier::quitWithdrawsEveryNotification()
 void TestNotifier::quietNotesRingNoAlarm()
 {
     Notifier notifier;
-    QObject note;
-    notifier.notify(&note, QStringLiteral("The timers go on"), QString(), {.quiet = true});
+    notifier.notify(1, QStringLiteral("The timers go on"), QString(), {.quiet = true});
     QTRY_COMPARE(server->notified.size(), 1);
     const QVariantMap hints = server->notified.first().hints;
     QVERIFY(!hints.contains(QStringLiteral("sound-name")));

@@ -14,6 +14,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 // The program itself: its command line, and the desk it keeps when the
 // session ends it with a signal. Each run gets a data folder of its own.
 
@@ -43,6 +45,9 @@ private slots:
     void signalKeepsTheDesk_data();
     void signalKeepsTheDesk();
     void refusedFileIsReportedAndTheKeptDeskStays();
+    void fileThatIsNotARegularFileIsRefusedAndTheDeskRuns_data();
+    void fileThatIsNotARegularFileIsRefusedAndTheDeskRuns();
+    void fifoInPlaceOfTheLockIsNoLock();
     void bigDeskIsKeptWholeWhenTheSessionEnds_data();
     void bigDeskIsKeptWholeWhenTheSessionEnds();
     void unreadableKeptDeskIsSetAsideAtStart();
@@ -230,6 +235,59 @@ void TestStartup::refusedFileIsReportedAndTheKeptDeskStays()
     QVERIFY2(err.contains(QDir::toNativeSeparators(file)) &&
                  err.contains(QLatin1String("not opened: line 1, column 19: ")),
              qPrintable(err));
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+void TestStartup::fileThatIsNotARegularFileIsRefusedAndTheDeskRuns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo" << "it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "it is a folder, not a file";
+    QTest::newRow("/dev/null") << "/dev/null" << "it is not a regular file";
+}
+
+// A FILE that no one writes to (a FIFO), a folder or a device: refused with
+// its reason as Open refuses it, and the desk comes up all the same, with the
+// kept desk, and answers the session's signal. Nothing waits for a writer.
+void TestStartup::fileThatIsNotARegularFileIsRefusedAndTheDeskRuns()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    QString file = data->filePath(QStringLiteral("given.json"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkpath(file));
+    else
+        file = kind;
+
+    QProcess program;
+    start(program, {file});
+    end_with(program, SIGTERM);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    const QString refusal =
+        QStringLiteral("%1 was not opened: %2").arg(QDir::toNativeSeparators(file), reason);
+    QVERIFY2(err.contains(refusal), qPrintable(err));
+    QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
+}
+
+// A FIFO where the kept desk's lock goes: the desk comes up without the
+// lock, says so, and leaves the kept desk alone.
+void TestStartup::fifoInPlaceOfTheLockIsNoLock()
+{
+    put(keptPath(), desk_named(QStringLiteral("Kept")));
+    const QString lock = keptPath() + QStringLiteral(".lock");
+    QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+
+    QProcess program;
+    start(program, {});
+    end_with(program, SIGTERM);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    const QString said =
+        QStringLiteral("The lock %1 could not be made").arg(QDir::toNativeSeparators(lock));
+    QVERIFY2(err.contains(said), qPrintable(err));
     QCOMPARE(contents(keptPath()), desk_named(QStringLiteral("Kept")));
 }
 

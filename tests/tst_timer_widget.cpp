@@ -57,9 +57,22 @@ void set_pickers(TimerWidget &card, const QString &hms)
     card.secondCombo->setCurrentIndex(f.at(2).toInt());
 }
 
+// What the desk window's tick does for one card: the card's desk decides
+// what the time brings, then the card shows it.
 void tick(TimerWidget &card, LocalDateTime now)
 {
-    card.update(now, local_clock::current_second(now));
+    const Instant instant = local_clock::to_instant(now).value_or(Instant{now.time_since_epoch()});
+    card.desk_model()->tick(now, instant);
+    card.update(now, local_clock::current_second(now), instant);
+}
+
+// Auto delete is the desk's setting.
+void set_auto_delete(TimerWidget &card, bool on, int delay)
+{
+    DeskSettings settings = card.desk_model()->settings();
+    settings.auto_delete = on;
+    settings.auto_delete_delay = delay;
+    card.desk_model()->set_settings(settings);
 }
 
 } // namespace
@@ -98,8 +111,6 @@ private slots:
     void restores_countdown();
     void restored_overtime_card_is_auto_deleted();
     void desk_reopened_counts_on();
-    void started_signal_data();
-    void started_signal();
     void time_up_once_per_start();
 
 private:
@@ -538,7 +549,9 @@ void TestTimerWidget::renders_state()
     card.set_mode(mode);
     set_pickers(card, pickers);
     if (started == QLatin1String("loaded")) {
-        card.target = at(QStringLiteral("2020-01-01 00:00:00.000")); // ignored by the preview
+        Timer loaded = *card.desk_model()->timer(card.timer_id());
+        loaded.target = at(QStringLiteral("2020-01-01 00:00:00.000")); // ignored by the preview
+        card.desk_model()->set_timer(card.timer_id(), loaded);
     } else if (!started.isEmpty()) {
         clock = at(started);
         card.start();
@@ -609,18 +622,25 @@ void TestTimerWidget::auto_delete()
     QFETCH(int, firstBlinkN);
 
     TimerWidget card;
-    card.auto_delete = true;
-    card.auto_delete_delay = delay;
+    set_auto_delete(card, true, delay);
     card.set_mode(QStringLiteral("duration"));
     card.start(); // duration 0 at 10:00:00: overtime N starts at 10:00:01 + N
-    QSignalSpy spy(&card, &TimerWidget::delete_requested);
+    QSignalSpy removed(card.desk_model(), &DeskModel::timer_removed);
+    QSignalSpy deleteRequested(&card, &TimerWidget::delete_requested);
+    const TimerId id = card.timer_id();
 
     QString lastBorder;
-    int emitted = 0;
-    for (int n = 1; n <= 12; ++n) {
+    int removedAt = -1;
+    for (int n = 1; n <= 12 && removedAt < 0; ++n) {
         for (int quarter = 0; quarter < 4; ++quarter) {
             tick(card, at(QStringLiteral("2024-05-01 10:00:01.000")) + std::chrono::seconds{n} +
                            std::chrono::milliseconds{250 * quarter});
+            // The desk takes the timer at the first tick with N >= delay.
+            if (!removed.isEmpty()) {
+                removedAt = n;
+                QCOMPARE(quarter, 0);
+                break;
+            }
             QCOMPARE(card.counter->text(), QStringLiteral("+%1 OVERTIME").arg(n));
             const QString border = border_of(card);
             if (n < firstBlinkN) {
@@ -632,18 +652,14 @@ void TestTimerWidget::auto_delete()
                     QVERIFY2(border != lastBorder, "the auto-delete blink must alternate");
             }
             lastBorder = border;
-
-            // One request per update from the first update with N >= delay.
-            if (n >= delay)
-                ++emitted;
-            QCOMPARE(spy.count(), emitted);
         }
     }
-    QVERIFY(emitted > 0);
-    for (const QList<QVariant> &args : std::as_const(spy))
-        QCOMPARE(args.at(0).value<QObject *>(), &card);
-    // The card never takes itself away.
-    QVERIFY(!card.parent());
+    QCOMPARE(removedAt, std::max(delay, 1));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).value<TimerId>(), id);
+    QCOMPARE(removed.at(0).at(1).value<DeskModel::Removal>(), DeskModel::Removal::AutoDelete);
+    // The card asks for nothing itself: the desk removed the timer.
+    QCOMPARE(deleteRequested.count(), 0);
 }
 
 void TestTimerWidget::auto_delete_switched_on_late()
@@ -651,7 +667,7 @@ void TestTimerWidget::auto_delete_switched_on_late()
     TimerWidget card;
     card.set_mode(QStringLiteral("duration"));
     card.start();
-    QSignalSpy spy(&card, &TimerWidget::delete_requested);
+    QSignalSpy spy(card.desk_model(), &DeskModel::timer_removed);
 
     const LocalDateTime over50 = at(QStringLiteral("2024-05-01 10:00:51.000"));
     tick(card, over50);
@@ -659,7 +675,7 @@ void TestTimerWidget::auto_delete_switched_on_late()
     QCOMPARE(border_of(card), QStringLiteral("2px solid #00ff88"));
     QCOMPARE(spy.count(), 0);
 
-    card.auto_delete = true;
+    set_auto_delete(card, true, 10);
     tick(card, over50 + std::chrono::milliseconds{250});
     QCOMPARE(spy.count(), 1);
 }
@@ -694,7 +710,9 @@ void TestTimerWidget::preview_follows_pickers_running_card_does_not()
 {
     TimerWidget card;
     set_pickers(card, QStringLiteral("10:00:10"));
-    card.target = at(QStringLiteral("2024-05-01 10:00:10.000"));
+    Timer loaded = *card.desk_model()->timer(card.timer_id());
+    loaded.target = at(QStringLiteral("2024-05-01 10:00:10.000"));
+    card.desk_model()->set_timer(card.timer_id(), loaded);
     tick(card, clock);
     QCOMPARE(card.counter->text(), QStringLiteral("00:00:10"));
     set_pickers(card, QStringLiteral("10:00:20"));
@@ -835,11 +853,9 @@ void TestTimerWidget::restores_countdown()
     record.running = running;
 
     TimerWidget card;
-    QSignalSpy started(&card, &TimerWidget::started);
     card.from_event_data(record);
 
     QCOMPARE(card.running, runs);
-    QCOMPARE(started.count(), runs ? 1 : 0);
     QCOMPARE(card.mode, mode);
     QCOMPARE(card.modeSwitch->mode, mode); // the switch shows the card's mode
     QCOMPARE(card.counter->text(), text);
@@ -866,15 +882,14 @@ void TestTimerWidget::restored_overtime_card_is_auto_deleted()
 
     TimerWidget card;
     card.from_event_data(record);
-    QSignalSpy removal(&card, &TimerWidget::delete_requested);
-    card.auto_delete = true;
-    card.auto_delete_delay = 60;
+    QSignalSpy removal(card.desk_model(), &DeskModel::timer_removed);
+    set_auto_delete(card, true, 60);
     tick(card, clock);
     QCOMPARE(removal.count(), 0); // 25 s over, below the delay
-    card.auto_delete_delay = 10;
+    set_auto_delete(card, true, 10);
     tick(card, clock + std::chrono::milliseconds{250});
     QCOMPARE(removal.count(), 1);
-    QCOMPARE(removal.at(0).at(0).value<QObject *>(), &card);
+    QCOMPARE(removal.at(0).at(0).value<TimerId>(), card.timer_id());
 }
 
 // Save a desk with a running card, open the file a minute later: the card
@@ -918,61 +933,12 @@ void TestTimerWidget::desk_reopened_counts_on()
     QCOMPARE(desk.timers.at(0), three);
 }
 
-void TestTimerWidget::started_signal_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("starts");
-    QTest::newRow("start button") << "button" << 1;
-    QTest::newRow("start button twice") << "button twice" << 2;
-    QTest::newRow("start-all") << "start all" << 1;
-    QTest::newRow("mode change while running") << "mode while running" << 2;
-    QTest::newRow("mode change while stopped") << "mode while stopped" << 0;
-    QTest::newRow("a running card read back") << "restore running" << 1;
-    QTest::newRow("a stopped card read back") << "restore stopped" << 0;
-}
-
-void TestTimerWidget::started_signal()
-{
-    QFETCH(QString, how);
-    QFETCH(int, starts);
-
-    MainWindow desk;
-    desk.timer->stop();
-    desk.add_timer();
-    TimerWidget *card = desk.timers.at(0);
-    QSignalSpy started(card, &TimerWidget::started);
-
-    timer_set_file::EventRecord record;
-    record.target = at(QStringLiteral("2024-05-01 10:05:00.000"));
-    if (how == QLatin1String("button") || how == QLatin1String("button twice")) {
-        card->startButton->click();
-        if (how == QLatin1String("button twice"))
-            card->startButton->click();
-    } else if (how == QLatin1String("start all")) {
-        desk.start_all_timers();
-    } else if (how == QLatin1String("mode while running")) {
-        card->start();
-        card->set_mode(QStringLiteral("duration"));
-    } else if (how == QLatin1String("mode while stopped")) {
-        card->set_mode(QStringLiteral("duration"));
-    } else {
-        record.running = how == QLatin1String("restore running");
-        card->from_event_data(record);
-    }
-    QCOMPARE(started.count(), starts);
-    for (const QList<QVariant> &args : std::as_const(started))
-        QCOMPARE(args.at(0).value<TimerWidget *>(), card);
-}
-
 void TestTimerWidget::time_up_once_per_start()
 {
     TimerWidget card;
     card.set_mode(QStringLiteral("duration"));
     set_pickers(card, QStringLiteral("00:00:02"));
-    QSignalSpy timeUp(&card, &TimerWidget::time_up);
-    QSignalSpy removal(&card, &TimerWidget::delete_requested);
-    card.auto_delete = true;
-    card.auto_delete_delay = 2;
+    QSignalSpy timeUp(card.desk_model(), &DeskModel::time_up);
 
     // Started at 10:00:00.000: zero second 10:00:03; ticks into overtime.
     card.start();
@@ -984,10 +950,9 @@ void TestTimerWidget::time_up_once_per_start()
     QCOMPARE(timeUp.count(), 0);
     run(clock + std::chrono::seconds{3}, 4); // the four ticks of the zero second
     QCOMPARE(timeUp.count(), 1);
-    QCOMPARE(timeUp.at(0).at(0).value<TimerWidget *>(), &card);
-    run(clock + std::chrono::seconds{4}, 12); // overtime, the auto-delete blink and the request
+    QCOMPARE(timeUp.at(0).at(0).value<TimerId>(), card.timer_id());
+    run(clock + std::chrono::seconds{4}, 12); // overtime
     QCOMPARE(timeUp.count(), 1);
-    QVERIFY(removal.count() > 0);
 
     // A new start counts again and is up again, once.
     clock = at(QStringLiteral("2024-05-01 10:00:07.500"));

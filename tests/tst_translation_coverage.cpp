@@ -358,8 +358,9 @@ void TestTranslationCoverage::titleAndNotificationsAreTranslated()
     window->update_time_engine();
     collect_text(window.get(), QStringLiteral("title"), window->windowTitle());
     for (TimerWidget *card : std::as_const(window->timers)) {
-        collect_text(card, QStringLiteral("notification summary"), Attention::summary(*card));
-        collect_text(card, QStringLiteral("notification body"), Attention::body(*card));
+        const Timer &timer = *window->desk->timer(card->timer_id());
+        collect_text(card, QStringLiteral("notification summary"), Attention::summary(timer));
+        collect_text(card, QStringLiteral("notification body"), Attention::body(timer));
     }
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
 }

@@ -325,6 +325,12 @@ TimerWidget::TimerWidget(DeskModel *deskModel, TimerId id)
             if (const Timer *t = desk->timer(changed))
                 show_timer(*t);
         });
+        // What a desk window does for its cards: a screen reader hears once
+        // that the time is up.
+        connect(desk, &DeskModel::time_up, this, [this](TimerId id) {
+            if (id == timerId)
+                say_time_is_up();
+        });
     }
     if (const Timer *t = desk->timer(timerId))
         show_timer(*t);
@@ -609,7 +615,7 @@ void TimerWidget::set_locked(bool locked)
 void TimerWidget::set_mode(const QString &newMode)
 {
     const local_clock::Reading clock = local_clock::read();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
+    const QScopedValueRollback<bool> own(starting, true);
     desk->set_mode(timerId, mode_from_name(newMode), clock.now, clock.instant);
 }
 
@@ -626,33 +632,20 @@ std::int64_t TimerWidget::picker_seconds() const
 
 countdown::Countdown TimerWidget::countdown_now() const
 {
-    countdown::Countdown c;
-    c.target = target;
-    c.duration_seconds = duration_seconds;
-    c.countdown_start = countdown_start;
-    c.start_instant = start_instant;
-    c.duration_mode = mode == QLatin1String("duration");
-    c.running = running;
-    c.paused_seconds_left = running ? paused_seconds_left : std::nullopt;
-    // A running card ignores its pickers.
-    c.picker_seconds = running ? 0 : picker_seconds();
-    c.auto_delete = auto_delete && !spared;
-    c.auto_delete_delay = auto_delete_delay;
-    c.blink_state = blink_state;
-    return c;
+    const Timer *t = desk->timer(timerId);
+    if (!t) {
+        countdown::Countdown none;
+        none.blink_state = blink_state;
+        return none;
+    }
+    return t->countdown(desk->settings(), blink_state);
 }
 
 void TimerWidget::start()
 {
     const local_clock::Reading clock = local_clock::read();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
-    startShown = false;
+    const QScopedValueRollback<bool> own(starting, true);
     desk->start(timerId, clock.now, clock.instant);
-    // Started again within the same second: the same countdown, started all the same.
-    if (!startShown && running) {
-        timeUpShown = false;
-        emit started(this);
-    }
 }
 
 void TimerWidget::make_actions()
@@ -748,8 +741,8 @@ void TimerWidget::pause_or_resume()
     if (!startButton->isEnabled())
         return; // the desk is locked
     const local_clock::Reading clock = local_clock::read();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
-    if (running && paused_seconds_left)
+    const Timer *t = desk->timer(timerId);
+    if (t && t->paused())
         desk->resume(timerId, clock.now, clock.instant);
     else
         desk->pause(timerId, clock.now, clock.instant);
@@ -760,7 +753,6 @@ void TimerWidget::add_minute()
     if (!startButton->isEnabled())
         return;
     const local_clock::Reading clock = local_clock::read();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, clock.now);
     desk->add_minute(timerId, clock.now, clock.instant);
 }
 
@@ -787,7 +779,7 @@ void TimerWidget::update(LocalDateTime now, LocalDateTime current_second, Instan
     show_state(countdown::state_at(countdown_now(), now, current_second, now_instant));
 }
 
-void TimerWidget::show_state(const countdown::State &state, bool ticking)
+void TimerWidget::show_state(const countdown::State &state)
 {
     blink_state = state.blink_state;
     describe_state(state);
@@ -810,19 +802,15 @@ void TimerWidget::show_state(const countdown::State &state, bool ticking)
     set_counter_look(countdown::counter_colour(state),
                      state.stage == countdown::Stage::Overtime ? overtimeCounterSize : counterSize);
     set_border_color(countdown::border_colour(state));
-    // A tick that comes late (a machine woken from sleep) may skip the zero
-    // second; the countdown has run out all the same.
-    if ((state.stage == countdown::Stage::ZeroSecond ||
-         state.stage == countdown::Stage::Overtime) &&
-        !timeUpShown) {
-        timeUpShown = true;
+    if (timeUpNews) {
+        timeUpNews = false;
         counter->announce();
-        emit time_up(this);
     }
-    // Only the tick removes a card: showing a timer the model just gave it
-    // must not change the model again from inside its signal.
-    if (state.request_removal && ticking)
-        emit delete_requested(this);
+}
+
+void TimerWidget::say_time_is_up()
+{
+    timeUpNews = true;
 }
 
 timer_set_file::EventRecord TimerWidget::to_record() const
@@ -855,7 +843,6 @@ timer_set_file::json TimerWidget::to_event_data() const
 void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
 {
     const LocalDateTime now = local_clock::now();
-    const QScopedValueRollback<std::optional<LocalDateTime>> reading(clockReading, now);
     Timer t = Timer::from_record(record, now);
     t.id = timerId;
     if (!desk->set_timer(timerId, t)) {
@@ -869,19 +856,16 @@ void TimerWidget::from_event_data(const timer_set_file::EventRecord &record)
 
 void TimerWidget::show_timer(const Timer &t)
 {
-    const bool rebound = t.id != timerId;
+    const bool rebound = t.id != timerId || !shownOnce;
+    shownOnce = true;
     timerId = t.id;
     const QString newMode = mode_name(t.mode);
-    // Measured against what the model said last, not against the fields,
-    // which a caller may have set by hand.
-    const bool newCountdown =
-        rebound || !shownTimer || shownTimer->target != t.target ||
-        shownTimer->running != t.running || shownTimer->countdown_start != t.countdown_start ||
-        shownTimer->start_instant != t.start_instant ||
-        shownTimer->duration_seconds != t.duration_seconds ||
-        shownTimer->paused_seconds_left != t.paused_seconds_left || shownTimer->mode != t.mode;
-    shownTimer = t;
-    spared = t.spared;
+    const std::optional<std::int64_t> paused = t.running ? t.paused_seconds_left : std::nullopt;
+    const bool newCountdown = rebound || target != t.target || running != t.running ||
+                              countdown_start != t.countdown_start ||
+                              start_instant != t.start_instant ||
+                              duration_seconds != t.duration_seconds ||
+                              paused_seconds_left != paused || mode != newMode;
 
     if (name->text() != t.name)
         name->setText(t.name);
@@ -907,29 +891,20 @@ void TimerWidget::show_timer(const Timer &t)
     countdown_start = t.countdown_start;
     start_instant = t.start_instant;
     running = t.running;
-    paused_seconds_left = t.running ? t.paused_seconds_left : std::nullopt;
+    paused_seconds_left = paused;
     blink_state = false;
 
-    // The clock as the operation that changed the timer read it, so one
-    // action reads it once.
-    const LocalDateTime now = clockReading ? *clockReading : local_clock::now();
-    if (running && target && !paused_seconds_left) {
-        // A countdown that ran out already (a desk read back, a change taken
-        // back) is not announced again: the card shows its overtime.
-        timeUpShown = local_clock::current_second(now) >= local_clock::current_second(*target);
-        startShown = true;
-        emit started(this);
-        // The card's own start shows its countdown from the next tick on.
-        if (clockReading)
-            return;
-    }
-    const countdown::State state =
-        countdown::state_at(countdown_now(), now, local_clock::current_second(now));
+    // The card's own start shows its countdown from the next tick on.
+    if (starting && running && target && !paused_seconds_left)
+        return;
+    const local_clock::Reading clock = local_clock::read();
+    const countdown::State state = countdown::state_at(
+        countdown_now(), clock.now, local_clock::current_second(clock.now), clock.instant);
     if (!state.styled() && !state.muted()) {
         // A stopped card shows its preview; the running look goes.
         borderColor = initialBorder;
         wear_look(false);
         set_counter_look(initialCounter, counterSize);
     }
-    show_state(state, false);
+    show_state(state);
 }

@@ -28,7 +28,8 @@ class QPushButton;
 // turns what the user does into the model's operations (start(), a name or
 // picker edit, the mode switch); the model's answer comes back through
 // show_timer(). update() asks the countdown (src/core/countdown.h) what the
-// time given shows and renders it, so nothing drifts. A card made without a
+// model's timer shows at the time given and renders it; whether its time is
+// up or auto delete takes it is the model's to decide (DeskModel::tick()). A card made without a
 // desk keeps a desk of its own with its one timer. The look that never changes comes from one
 // sheet, worked out once for all cards (see CardStyle); the border and the counter's colour and
 // size follow the state without restyling anything.
@@ -69,6 +70,9 @@ public:
     void update(LocalDateTime now, LocalDateTime current_second);
     // The same with the present instant, read with `now` (the window's tick).
     void update(LocalDateTime now, LocalDateTime current_second, Instant now_instant);
+    // The desk found this card's time up: a screen reader hears it once,
+    // with the next picture of the card.
+    void say_time_is_up();
     void set_border_color(const QString &color);
     void set_locked(bool locked);
     void set_mode(const QString &mode);
@@ -98,7 +102,8 @@ public:
     QString border_color() const { return borderColor; }
     bool running_look() const { return runningLook; }
 
-    // Countdown state.
+    // The countdown as the model gave it last (what the desk, saving and
+    // scripts read of a card); the card draws from the model itself.
     std::optional<LocalDateTime> target;
     std::optional<std::int64_t> duration_seconds;
     std::optional<LocalDateTime> countdown_start;
@@ -136,13 +141,8 @@ public:
     static constexpr const char *pausedColour = "#9a9a9a";
 
 signals:
+    // Its delete button or menu entry: the desk removes the card's timer.
     void delete_requested(QObject *card);
-    // Every new countdown: the start button, start-all, a change of mode while
-    // running, a running card read back from a file, a change taken back.
-    void started(TimerWidget *card);
-    // Once per start, when a running card first shows its zero second or, after
-    // a late tick, its overtime. Not for a card read back already past zero.
-    void time_up(TimerWidget *card);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -163,7 +163,7 @@ private:
     void take_typed_value(QComboBox *picker);
     std::int64_t picker_seconds() const;
     countdown::Countdown countdown_now() const;
-    void show_state(const countdown::State &state, bool ticking = true);
+    void show_state(const countdown::State &state);
     // The running look (true) or the fresh one; see running_look().
     void wear_look(bool running);
     void set_counter_text(const QString &text);
@@ -178,20 +178,17 @@ private:
     QString counterColor;
     int counterPixelSize = 0;
     bool runningLook = false;
-    // time_up was emitted for the present countdown.
-    bool timeUpShown = false;
 
     DeskModel *desk = nullptr;
     std::unique_ptr<DeskModel> ownDesk;
     TimerId timerId = 0;
     // True while show_timer() moves the pickers: not the user's edit.
     bool showing = false;
-    // The clock as read by the card's own action that is under way.
-    std::optional<LocalDateTime> clockReading;
-    // The timer as the model gave it last.
-    std::optional<Timer> shownTimer;
-    // show_timer() announced a start.
-    bool startShown = false;
-    // Brought back from auto delete: left alone by it until started again.
-    bool spared = false;
+    // True while the card's own start or mode switch is under way: its new
+    // countdown shows from the next tick on, as a start does.
+    bool starting = false;
+    // show_timer() has shown a timer.
+    bool shownOnce = false;
+    // say_time_is_up() came since the last picture.
+    bool timeUpNews = false;
 };

@@ -2,6 +2,7 @@
 #include "core/desk_model.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,131 +19,6 @@ QString shown_name(const Timer &timer)
 }
 
 } // namespace
-
-QString mode_name(TimerMode mode)
-{
-    return mode == TimerMode::Duration ? QStringLiteral("duration") : QStringLiteral("target");
-}
-
-TimerMode mode_from_name(const QString &name)
-{
-    return name == QLatin1String("duration") ? TimerMode::Duration : TimerMode::Target;
-}
-
-QString Timer::time_text() const
-{
-    return QString::asprintf("%02d:%02d:%02d", hour, minute, second);
-}
-
-countdown::Countdown Timer::countdown(const DeskSettings &settings, bool blink_state) const
-{
-    countdown::Countdown c;
-    c.target = target;
-    c.duration_seconds = duration_seconds;
-    c.countdown_start = countdown_start;
-    c.start_instant = start_instant;
-    c.duration_mode = mode == TimerMode::Duration;
-    c.running = running;
-    c.paused_seconds_left = running ? paused_seconds_left : std::nullopt;
-    // A running timer ignores its pickers.
-    c.picker_seconds = running ? 0 : picker_seconds();
-    c.auto_delete = settings.auto_delete && !spared;
-    c.auto_delete_delay = settings.auto_delete_delay;
-    c.blink_state = blink_state;
-    return c;
-}
-
-countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now) const
-{
-    return countdown::state_at(countdown(settings), now, local_clock::current_second(now));
-}
-
-countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now,
-                                 Instant now_instant) const
-{
-    return countdown::state_at(countdown(settings), now, local_clock::current_second(now),
-                               now_instant);
-}
-
-Timer Timer::started_at(LocalDateTime now, std::optional<Instant> now_instant) const
-{
-    if (!now_instant)
-        now_instant = local_clock::to_instant(now);
-    const bool duration = mode == TimerMode::Duration;
-    countdown::Countdown c = countdown({});
-    countdown::take_start(
-        c, now_instant ? countdown::start_at(now, *now_instant, duration, picker_seconds())
-                       : countdown::start_at(now, duration, picker_seconds()));
-    Timer t = following(c);
-    t.spared = false;
-    return t;
-}
-
-Timer Timer::following(const countdown::Countdown &c) const
-{
-    Timer t = *this;
-    t.target = c.target;
-    t.duration_seconds = c.duration_seconds;
-    t.countdown_start = c.countdown_start;
-    t.start_instant = c.start_instant;
-    t.running = c.running;
-    t.paused_seconds_left = c.paused_seconds_left;
-    return t;
-}
-
-timer_set_file::EventRecord Timer::record() const
-{
-    timer_set_file::EventRecord r;
-    r.name = name;
-    r.time = time_text();
-    r.target = target;
-    if (running && start_instant && duration_seconds) {
-        // The end of a real-time duration is an instant: the file holds that
-        // one, whatever zone or daylight-saving change came since the start.
-        r.target_instant = *start_instant + std::chrono::seconds{*duration_seconds};
-        r.target = local_clock::to_local(*r.target_instant).value_or(*target);
-    }
-    r.mode = mode_name(mode);
-    r.running = running;
-    if (paused())
-        r.remaining = paused_seconds_left;
-    r.id = id;
-    return r;
-}
-
-Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTime now)
-{
-    Timer t;
-    t.id = record.id;
-    t.name = record.name;
-    timer_set_file::parse_time(record.time, t.hour, t.minute, t.second);
-    t.mode = mode_from_name(record.mode);
-    t.target = record.target;
-    if (record.running && record.target && record.remaining) {
-        // Paused: it holds what it held, whenever it is opened.
-        t.running = true;
-        t.paused_seconds_left = *record.remaining;
-    } else if (record.running && record.target) {
-        // Counting on toward the same moment, as if the desk had stayed open:
-        // a duration toward the instant the file names, in real time.
-        const bool duration = t.mode == TimerMode::Duration;
-        std::optional<Instant> targetInstant = record.target_instant;
-        if (duration && !targetInstant)
-            targetInstant = local_clock::to_instant(*record.target);
-        const std::optional<Instant> nowInstant =
-            duration ? local_clock::to_instant(now) : std::nullopt;
-        const countdown::Start s =
-            targetInstant && nowInstant
-                ? countdown::resume_at(now, *nowInstant, *targetInstant, true)
-                : countdown::resume_at(now, *record.target, duration);
-        t.countdown_start = s.countdown_start;
-        t.target = s.target;
-        t.duration_seconds = s.duration_seconds;
-        t.start_instant = s.start_instant;
-        t.running = true;
-    }
-    return t;
-}
 
 bool DeskChange::empty() const
 {
@@ -198,6 +74,7 @@ TimerId DeskModel::add_timer(Timer timer)
     change.steps.push_back(std::move(step));
     list.append(std::move(timer));
     screen.append(list.constLast().id);
+    watch_countdown(list.constLast(), nullptr, true);
     emit timer_added(list.constLast().id);
     record(std::move(change));
     return list.constLast().id;
@@ -232,6 +109,7 @@ int DeskModel::remove_timers(const QList<TimerId> &ids, Removal why, std::uint64
         name = shown_name(list[index]);
         list.removeAt(index);
         screen.removeAt(step.screenBefore);
+        counting.remove(id);
         change.steps.push_back(std::move(step));
         emit timer_removed(id, why);
     }
@@ -243,8 +121,13 @@ int DeskModel::remove_timers(const QList<TimerId> &ids, Removal why, std::uint64
     return count;
 }
 
-void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &change)
+void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &change,
+                              const local_clock::Reading *when)
 {
+    const Timer &before = list[index];
+    const bool newCountdown = before.running != after.running || before.target != after.target ||
+                              before.start_instant != after.start_instant ||
+                              before.paused_seconds_left != after.paused_seconds_left;
     DeskChange::Step step;
     step.id = after.id;
     step.before = list[index];
@@ -253,7 +136,51 @@ void DeskModel::replace_timer(qsizetype index, const Timer &after, DeskChange &c
     step.screenBefore = step.screenAfter = screen.indexOf(after.id);
     change.steps.push_back(std::move(step));
     list[index] = after;
+    // Only the operations that make a countdown give the moment; a start is
+    // a new countdown even within the second of the one before.
+    if (newCountdown || when)
+        watch_countdown(after, when, when != nullptr);
     emit timer_changed(after.id);
+}
+
+void DeskModel::watch_countdown(const Timer &t, const local_clock::Reading *when, bool fresh)
+{
+    if (!t.running || t.paused() || !t.target) {
+        counting.remove(t.id);
+        return;
+    }
+    const local_clock::Reading reading = when ? *when : local_clock::read();
+    const countdown::Stage stage = t.state_at(deskSettings, reading.now, reading.instant).stage;
+    // A countdown made now may start in its zero second (a duration of 0).
+    if (stage == countdown::Stage::Counting || (fresh && stage == countdown::Stage::ZeroSecond))
+        counting.insert(t.id);
+    else
+        counting.remove(t.id);
+}
+
+void DeskModel::tick(LocalDateTime now, Instant now_instant)
+{
+    QList<TimerId> reached;
+    QList<TimerId> expired;
+    for (const Timer &t : std::as_const(list)) {
+        if (!t.running || t.paused() || !t.target)
+            continue;
+        const countdown::State state = t.state_at(deskSettings, now, now_instant);
+        if (state.stage == countdown::Stage::Counting) {
+            // Counting again after the clock was set back: its zero is still to come.
+            counting.insert(t.id);
+            continue;
+        }
+        if (counting.remove(t.id))
+            reached.append(t.id);
+        if (state.request_removal)
+            expired.append(t.id);
+    }
+    // Announced before auto delete takes it, so that it is heard of all the same.
+    for (const TimerId id : std::as_const(reached))
+        emit time_up(id);
+    if (!expired.isEmpty())
+        remove_timers(expired, Removal::AutoDelete);
 }
 
 namespace {
@@ -275,7 +202,8 @@ bool DeskModel::start(TimerId id, LocalDateTime now, std::optional<Instant> now_
     change.loses = list[index].running;
     change.text =
         (list[index].running ? tr("%1 restarted") : tr("%1 started")).arg(shown_name(list[index]));
-    replace_timer(index, list[index].started_at(now, now_instant), change);
+    const local_clock::Reading when{now, now_instant.value_or(instant_of(now))};
+    replace_timer(index, list[index].started_at(now, now_instant), change, &when);
     record(std::move(change));
     return true;
 }
@@ -286,9 +214,10 @@ int DeskModel::start_all(LocalDateTime now, std::optional<Instant> now_instant)
         return 0;
     DeskChange change;
     int restarted = 0;
+    const local_clock::Reading when{now, now_instant.value_or(instant_of(now))};
     for (qsizetype i = 0; i < list.size(); ++i) {
         restarted += list[i].running ? 1 : 0;
-        replace_timer(i, list[i].started_at(now, now_instant), change);
+        replace_timer(i, list[i].started_at(now, now_instant), change, &when);
     }
     const int count = int(list.size());
     change.loses = restarted > 0;
@@ -318,7 +247,8 @@ bool DeskModel::set_mode(TimerId id, TimerMode mode, LocalDateTime now,
     change.text =
         (mode == TimerMode::Duration ? tr("%1 counts a duration") : tr("%1 counts to a clock time"))
             .arg(shown_name(after));
-    replace_timer(index, after, change);
+    const local_clock::Reading when{now, now_instant.value_or(instant_of(now))};
+    replace_timer(index, after, change, &when);
     record(std::move(change));
     return true;
 }
@@ -337,7 +267,8 @@ bool DeskModel::pause(TimerId id, LocalDateTime now, std::optional<Instant> now_
     after.paused_seconds_left = *left;
     DeskChange change;
     change.text = tr("%1 paused").arg(shown_name(after));
-    replace_timer(index, after, change);
+    const local_clock::Reading when{now, instant};
+    replace_timer(index, after, change, &when);
     record(std::move(change));
     return true;
 }
@@ -355,7 +286,8 @@ bool DeskModel::resume(TimerId id, LocalDateTime now, std::optional<Instant> now
     const Timer after = before.following(c);
     DeskChange change;
     change.text = tr("%1 resumed").arg(shown_name(after));
-    replace_timer(index, after, change);
+    const local_clock::Reading when{now, instant};
+    replace_timer(index, after, change, &when);
     record(std::move(change));
     return true;
 }
@@ -373,7 +305,8 @@ bool DeskModel::add_minute(TimerId id, LocalDateTime now, std::optional<Instant>
         return false;
     DeskChange change;
     change.text = tr("%1 +1 minute").arg(shown_name(after));
-    replace_timer(index, after, change);
+    const local_clock::Reading when{now, instant};
+    replace_timer(index, after, change, &when);
     record(std::move(change));
     return true;
 }
@@ -565,6 +498,7 @@ void DeskModel::load(const timer_set_file::Document &document, LocalDateTime now
     }
     list.clear();
     screen.clear();
+    counting.clear();
 
     // The file's ids where it gives them; the others get new ones, after
     // every id of the file.
@@ -584,6 +518,9 @@ void DeskModel::load(const timer_set_file::Document &document, LocalDateTime now
         screen.append(t.id);
         list.append(std::move(t));
     }
+    const local_clock::Reading when{now, instant_of(now)};
+    for (const Timer &t : std::as_const(list))
+        watch_countdown(t, &when, false);
 
     DeskSettings settings = document.settings;
     // The file does not carry whether the mode switches are shown.
@@ -634,6 +571,11 @@ std::optional<QByteArray> DeskModel::write(QString *error) const
 
 void DeskModel::apply(const DeskChange &change, bool forward)
 {
+    QHash<TimerId, Timer> before;
+    before.reserve(list.size());
+    for (const Timer &t : std::as_const(list))
+        before.insert(t.id, t);
+    const QList<TimerId> screenBefore = screen;
     // A step one way takes out the timer as it was on that side and puts in
     // the one of the other side, where it stood there.
     const auto step = [this, forward](const DeskChange::Step &s) {
@@ -664,16 +606,57 @@ void DeskModel::apply(const DeskChange &change, bool forward)
     const std::optional<QList<TimerId>> &order = forward ? change.screenAfter : change.screenBefore;
     if (order)
         screen = *order;
-    const DeskSettings before = deskSettings;
+    const DeskSettings settingsBefore = deskSettings;
     if (const auto &s = forward ? change.settingsAfter : change.settingsBefore)
         deskSettings = *s;
     const auto &name = forward ? change.nameAfter : change.nameBefore;
     const bool renamed = name && *name != projectName;
     if (renamed)
         projectName = *name;
-    emit replaced();
-    if (before != deskSettings)
-        emit settings_changed(before);
+
+    // What the change did, timer by timer.
+    QList<TimerId> added;
+    QList<TimerId> changed;
+    QSet<TimerId> after;
+    after.reserve(list.size());
+    const local_clock::Reading clock = local_clock::read();
+    for (const Timer &t : std::as_const(list)) {
+        after.insert(t.id);
+        const auto was = before.constFind(t.id);
+        if (was == before.cend()) {
+            added.append(t.id);
+            watch_countdown(t, &clock, false);
+        } else if (*was != t) {
+            changed.append(t.id);
+            if (was->target != t.target || was->running != t.running ||
+                was->start_instant != t.start_instant ||
+                was->paused_seconds_left != t.paused_seconds_left)
+                watch_countdown(t, &clock, false);
+        }
+    }
+    QList<TimerId> removed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key())) {
+            removed.append(it.key());
+            counting.remove(it.key());
+        }
+    }
+    if (added.size() + removed.size() > 1) {
+        // Several timers came or went (a file opened, a group deleted): the
+        // views take the whole desk again.
+        emit replaced();
+    } else {
+        for (const TimerId id : std::as_const(removed))
+            emit timer_removed(id, Removal::ByUser);
+        for (const TimerId id : std::as_const(added))
+            emit timer_added(id);
+        for (const TimerId id : std::as_const(changed))
+            emit timer_changed(id);
+        if (screen != screenBefore)
+            emit screen_order_changed();
+    }
+    if (settingsBefore != deskSettings)
+        emit settings_changed(settingsBefore);
     if (renamed)
         emit project_name_changed();
     emit modified();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/countdown.h"
+#include "core/timer.h"
 #include "core/desk_settings.h"
 #include "core/local_clock.h"
 #include "core/timer_set_file.h"
@@ -10,66 +11,12 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-// A timer's identity on the desk: unique for the desk, kept across save, open
-// and restart (the file's "id" member carries it). 0 is no timer.
-using TimerId = std::uint64_t;
-
-enum class TimerMode { Target, Duration };
-
-QString mode_name(TimerMode mode);
-TimerMode mode_from_name(const QString &name);
-
-// One timer as a value: what its card shows and what its countdown counts.
-struct Timer {
-    TimerId id = 0;
-    QString name = QCoreApplication::translate("DeskModel", "New event");
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    TimerMode mode = TimerMode::Target;
-    std::optional<LocalDateTime> target;
-    std::optional<std::int64_t> duration_seconds;
-    std::optional<LocalDateTime> countdown_start;
-    // The real-time instant a duration started counting: the duration ends that
-    // many real seconds later, whatever the wall clock or the zone does.
-    std::optional<Instant> start_instant;
-    bool running = false;
-    // Set while a running timer is paused: the seconds left, held still.
-    std::optional<std::int64_t> paused_seconds_left;
-    // Brought back after auto delete took it: auto delete leaves it alone
-    // until it starts again. Not kept in files.
-    bool spared = false;
-
-    bool paused() const { return running && paused_seconds_left.has_value(); }
-    std::int64_t picker_seconds() const { return std::int64_t(hour) * 3600 + minute * 60 + second; }
-    // The pickers' texts as a file holds them, "07:05:03".
-    QString time_text() const;
-    // What the countdown reads; the blink flag is the card's own.
-    countdown::Countdown countdown(const DeskSettings &settings, bool blink_state = false) const;
-    // What the timer shows at `now`.
-    countdown::State state_at(const DeskSettings &settings, LocalDateTime now) const;
-    countdown::State state_at(const DeskSettings &settings, LocalDateTime now,
-                              Instant now_instant) const;
-    // A copy started at `now` as ▶ starts it, afresh when it was running.
-    // Without `now_instant` the present instant is read from `now` through the
-    // zone (a time repeated by a summer-time step back reads as its first
-    // occurrence).
-    Timer started_at(LocalDateTime now, std::optional<Instant> now_instant = {}) const;
-    // A copy that takes the countdown's state (after pause, resume, +1 minute).
-    Timer following(const countdown::Countdown &c) const;
-    timer_set_file::EventRecord record() const;
-    // A timer from a file's record, taken up at `now`: a running record
-    // counts on toward the same moment.
-    static Timer from_record(const timer_set_file::EventRecord &record, LocalDateTime now);
-
-    bool operator==(const Timer &) const = default;
-};
 
 // One change of the desk as the user sees it, with what it replaced, so it can
 // be taken back and made again. Timer steps are applied in order and taken
@@ -184,8 +131,18 @@ public:
     // when a target cannot be written.
     std::optional<QByteArray> write(QString *error = nullptr) const;
 
-    // Takes a recorded change back (undo) or makes it again (redo).
+    // Takes a recorded change back (undo) or makes it again (redo). It
+    // announces what it changed: the timers changed, added or removed one by
+    // one, or replaced() when it adds or removes several.
     void apply(const DeskChange &change, bool forward);
+
+    // What the time brings at `now` (`now_instant` the same moment in real
+    // time): the timers that reach zero are announced by time_up(), once per
+    // countdown, also when a late tick finds one past its zero; those that
+    // auto delete takes leave the desk as one change. A countdown that was
+    // past zero when it came to the desk (a file opened late, a change taken
+    // back) is not announced again.
+    void tick(LocalDateTime now, Instant now_instant);
 
 signals:
     void timer_added(TimerId id);
@@ -197,6 +154,8 @@ signals:
     // Many timers changed at once (a file opened, a change taken back): the
     // views take the whole desk again.
     void replaced();
+    // The countdown of timer `id` reached zero (see tick()).
+    void time_up(TimerId id);
     // A change was made through an operation (not through apply()).
     void recorded(const DeskChange &change);
     // Once per change the user can see, whoever made it.
@@ -205,7 +164,13 @@ signals:
 private:
     TimerId new_id();
     void record(DeskChange change);
-    void replace_timer(qsizetype index, const Timer &after, DeskChange &change);
+    // `when` is the moment of the change, where the operation was given one.
+    void replace_timer(qsizetype index, const Timer &after, DeskChange &change,
+                       const local_clock::Reading *when = nullptr);
+    // Notes whether `t` counts toward a zero still to come at `when` (the
+    // clock's present reading without it), so that tick() announces it. A
+    // `fresh` countdown is one made now, not one brought back.
+    void watch_countdown(const Timer &t, const local_clock::Reading *when, bool fresh);
     QList<TimerId> sorted_screen_order() const;
 
     QList<Timer> list;
@@ -213,4 +178,7 @@ private:
     DeskSettings deskSettings;
     QString projectName = QCoreApplication::translate("DeskModel", "PROJECT NAME");
     TimerId lastId = 0;
+    // The timers whose countdown was short of zero when last looked at: the
+    // next tick that finds one at or past zero announces it.
+    QSet<TimerId> counting;
 };

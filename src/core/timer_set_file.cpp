@@ -457,6 +457,23 @@ std::optional<Document> read(const QByteArray &bytes, QString *error)
     }
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// Why a file of this kind is not read; empty for a regular file.
+QString not_a_regular_file(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        return QCoreApplication::translate("timer_set_file", "it is a folder, not a file");
+    if (!S_ISREG(info.st_mode))
+        return QCoreApplication::translate(
+            "timer_set_file", "it is not a regular file (a pipe, a device or a socket)");
+    return {};
+}
+
+} // namespace
+#endif
+
 std::optional<Document> read_file(const QString &path, QString *error)
 {
     const auto refuse = [error](const QString &reason) -> std::optional<Document> {
@@ -466,25 +483,28 @@ std::optional<Document> read_file(const QString &path, QString *error)
     };
     QByteArray bytes;
 #ifdef Q_OS_UNIX
-    // Opened without blocking, so a FIFO is refused instead of waiting for a
-    // writer, and checked through the open file, so what is read is what was
-    // checked.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // A folder, a FIFO or a device is refused before it is opened: opening a
+    // FIFO waits for a writer, and opening a device may do something of its
+    // own. The file is then opened without blocking and checked again through
+    // the open file, so that one put in its place meanwhile is refused all the
+    // same, and what is read is what was checked.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return refuse(qt_error_string(errno));
+    if (const QString kind = not_a_regular_file(info); !kind.isEmpty())
+        return refuse(kind);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(qt_error_string(errno));
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    struct stat info {};
     if (::fstat(fd, &info) != 0)
         return refuse(qt_error_string(errno));
-    if (S_ISDIR(info.st_mode))
-        return refuse(QCoreApplication::translate("timer_set_file", "it is a folder, not a file"));
-    if (!S_ISREG(info.st_mode))
-        return refuse(QCoreApplication::translate(
-            "timer_set_file", "it is not a regular file (a pipe, a device or a socket)"));
+    if (const QString kind = not_a_regular_file(info); !kind.isEmpty())
+        return refuse(kind);
     if (info.st_size > max_file_size)
         return refuse(
             QCoreApplication::translate("timer_set_file", "the file is larger than %1 (it has %2)")
@@ -493,11 +513,14 @@ std::optional<Document> read_file(const QString &path, QString *error)
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return refuse(file.errorString());
 #else
+    const QFileInfo info(path);
+    if (info.isDir())
+        return refuse(QCoreApplication::translate("timer_set_file", "it is a folder, not a file"));
+    if (info.exists() && !info.isFile())
+        return refuse(QCoreApplication::translate("timer_set_file", "it is not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(file.errorString());
-    if (!QFileInfo(path).isFile())
-        return refuse(QCoreApplication::translate("timer_set_file", "it is not a regular file"));
 #endif
     // One byte past the limit tells a file that grew since it was checked.
     bytes = file.read(max_file_size + 1);

@@ -58,10 +58,6 @@ namespace {
 // second on a slow or busy machine too, and a fast one needs fewer stops.
 constexpr qsizetype cardsAtOnce = 100;
 constexpr std::chrono::milliseconds batchTime{100};
-// A timer still without a card gets it this long before its end, so that the
-// card shows its zero second and says its time is up, as if it had been
-// there all along.
-constexpr std::chrono::seconds cardBeforeEnd{2};
 
 // The rule above the project name parts it from the clock; without the clock
 // it would be a stray line, so it then shows only the field's focus.
@@ -105,9 +101,8 @@ QString resource_path(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
-MainWindow::MainWindow(Start start) : QWidget(nullptr)
+MainWindow::MainWindow() : QWidget(nullptr)
 {
-    inViewFirst = start == Start::FirstPictureFirst;
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(tr("Kelvo Timers"));
     resize(900, 600);
@@ -124,7 +119,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr)
     // card's widgets included, at some 120 KB and two fifths of the making of
     // a card (see CardStyle): nothing above the cards carries a sheet.
     QHBoxLayout *topRow = make_top_row();
-    make_drawer(start);
+    make_drawer();
     make_card_area();
     lay_out(topRow);
 
@@ -139,6 +134,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr)
     cardMaker = new QTimer(this);
     cardMaker->setObjectName(QStringLiteral("cardMaker"));
     connect(cardMaker, &QTimer::timeout, this, &MainWindow::make_next_cards);
+    connect(this, &MainWindow::first_picture_shown, this, &MainWindow::after_first_picture);
 
     make_history();
     follow_desk();
@@ -211,13 +207,9 @@ QPushButton:hover {
     return topRow;
 }
 
-void MainWindow::make_drawer(Start start)
+void MainWindow::make_drawer()
 {
-    // The closed drawer is in no picture: at the program's start its contents
-    // wait for the first.
-    settingsMenu =
-        new SettingsMenu(this, start == Start::FirstPictureFirst ? SettingsMenu::Contents::Later
-                                                                 : SettingsMenu::Contents::Now);
+    settingsMenu = new SettingsMenu(this);
 
     drawerHandle = new DrawerHandle(this);
     drawerHandle->setObjectName(QStringLiteral("drawerHandle"));
@@ -291,7 +283,6 @@ void MainWindow::fit_narrowest_width()
     // closed drawer is not in.
     auto *grid = static_cast<QGridLayout *>(layout());
     const QMargins margins = grid->contentsMargins();
-    settingsMenu->make_contents();
     settingsMenu->ensurePolished();
     const int narrowestWindow = (settingsMenu->narrowest_width() * 100 + 97) / 98;
     grid->setColumnMinimumWidth(0, narrowestWindow - margins.left() - margins.right());
@@ -303,9 +294,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (std::exchange(shownOnce, true))
         return;
     if (QWindow *handle = windowHandle())
-        new AfterFirstPicture(handle, [this] { after_first_picture(); });
+        new AfterFirstPicture(handle, [this] { emit first_picture_shown(); });
     else
-        QMetaObject::invokeMethod(this, &MainWindow::after_first_picture, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::first_picture_shown, Qt::QueuedConnection);
 }
 
 void MainWindow::after_first_picture()
@@ -339,6 +330,11 @@ void MainWindow::follow_desk()
     connect(desk, &DeskModel::settings_changed, this, &MainWindow::_settings_changed);
     connect(desk, &DeskModel::project_name_changed, this, &MainWindow::_project_name_changed);
     connect(desk, &DeskModel::replaced, this, &MainWindow::_replaced);
+    // Said once by a screen reader, from the card that shows it.
+    connect(desk, &DeskModel::time_up, this, [this](TimerId id) {
+        if (TimerWidget *card = cards.value(id))
+            card->say_time_is_up();
+    });
     connect(projectName, &QLineEdit::textChanged, desk,
             [this](const QString &text) { desk->set_project_name(text); });
 }
@@ -347,26 +343,16 @@ void MainWindow::update_time_engine()
 {
     // A zone changed since the last tick is read afresh before the clock is.
     local_clock::zone_changed();
-    // One reading for every card: the wall clock and the real-time instant together.
+    // One reading for the desk and every card: the wall clock and the
+    // real-time instant together.
     const local_clock::Reading reading = local_clock::read();
     const LocalDateTime now = reading.now;
-    const Instant nowInstant = reading.instant;
+    // The desk decides what the time brings (a zero, auto delete) before
+    // the cards show it: a card taken by auto delete has left already.
+    desk->tick(now, reading.instant);
     const LocalDateTime second = local_clock::current_second(now);
-    if (!pending.isEmpty())
-        make_cards_due(now);
-    // A card may ask for its removal inside its update (auto delete), which
-    // takes it out of timers at once; walk a copy and skip cards that left
-    // the desk meanwhile. The cards that leave in one tick are one change.
-    const QList<TimerWidget *> walk = timers;
-    const std::uint64_t removalsBefore = removals;
-    {
-        const QScopedValueRollback<std::uint64_t> ticking(tickGroup, ++ticks);
-        for (TimerWidget *card : walk) {
-            if (removals != removalsBefore && !timers.contains(card))
-                continue;
-            card->update(now, second, nowInstant);
-        }
-    }
+    for (TimerWidget *card : std::as_const(timers))
+        card->update(now, second, reading.instant);
     update_clock(now);
     emit ticked(now);
 }
@@ -469,11 +455,7 @@ void MainWindow::add_timer_for_the_user()
 void MainWindow::remove_timer(QObject *object)
 {
     auto *card = qobject_cast<TimerWidget *>(object);
-    if (!card || !cards.contains(card->timer_id()))
-        return;
-    if (tickGroup != 0)
-        desk->remove_timer(card->timer_id(), DeskModel::Removal::AutoDelete, tickGroup);
-    else
+    if (card && cards.contains(card->timer_id()))
         desk->remove_timer(card->timer_id());
 }
 
@@ -483,6 +465,14 @@ void MainWindow::_timer_added(TimerId id)
     if (!timer || cards.contains(id))
         return;
     attach_card(new TimerWidget(desk, id));
+    // Brought back by an undo, it takes its old place in the collection.
+    if (desk->timers().constLast().id != id) {
+        timers.clear();
+        for (const Timer &t : desk->timers()) {
+            if (TimerWidget *card = cards.value(t.id))
+                timers.append(card);
+        }
+    }
     // Added past the end of a sorted desk: the model says where it stands.
     if (desk->screen_order().size() != timerArea->count() || desk->screen_order().constLast() != id)
         arrange();
@@ -499,8 +489,7 @@ void MainWindow::_timer_removed(TimerId id)
         return;
     QWidget *focus = QApplication::focusWidget();
     QWidget *heir = focus && card->isAncestorOf(focus) ? focus_heir(card, focus) : nullptr;
-    if (timers.removeOne(card))
-        ++removals;
+    timers.removeOne(card);
     timerArea->removeWidget(card);
     // The request may come from inside the card (its delete button, its tick).
     card->hide();
@@ -566,7 +555,6 @@ void MainWindow::_replaced()
         TimerWidget *card = spare.takeLast();
         cards.remove(card->timer_id());
         timers.removeOne(card);
-        ++removals;
         timerArea->removeWidget(card);
         // A whole desk changes from the drawer, a file, an undo or start-up,
         // never inside a card's own code: the card can go at once.
@@ -604,7 +592,8 @@ void MainWindow::make_cards(const QList<TimerId> &fresh)
 {
     qsizetype atOnce = fresh.size();
     qsizetype i = 0;
-    if (fresh.size() > cardsAtOnce || (inViewFirst && !firstPictureMade && fresh.size() > 1)) {
+    // Until the window's first picture, only the cards that picture shows.
+    if (fresh.size() > cardsAtOnce || (!firstPictureMade && fresh.size() > 1)) {
         attach_card(new TimerWidget(desk, fresh.constFirst()));
         i = 1;
         atOnce =
@@ -659,40 +648,29 @@ void MainWindow::make_next_cards()
     cards_were_made();
 }
 
-void MainWindow::make_cards_due(LocalDateTime now)
+TimerWidget *MainWindow::card_of(TimerId id) const
 {
-    const LocalDateTime soon = now + cardBeforeEnd;
-    const std::chrono::seconds deleteDelay{settings.auto_delete_delay};
-    QList<TimerId> due;
-    for (const Timer &t : desk->timers()) {
-        if (!t.running || !t.target || t.paused() || !pending.contains(t.id))
-            continue;
-        // Past its end already, it has nothing to announce; auto delete takes
-        // it through its card's tick.
-        const bool ending = *t.target > now && *t.target <= soon;
-        const bool deleted = settings.auto_delete && *t.target + deleteDelay <= soon;
-        if (ending || deleted)
-            due.append(t.id);
-    }
-    if (due.isEmpty())
-        return;
-    for (TimerId id : std::as_const(due)) {
-        pending.remove(id);
-        attach_card(new TimerWidget(desk, id));
-    }
-    cards_were_made();
+    return cards.value(id);
 }
 
-TimerWidget *MainWindow::card_of(TimerId id)
+void MainWindow::bring_card_forward(TimerId id)
 {
-    if (TimerWidget *card = cards.value(id))
-        return card;
-    if (!pending.remove(id))
-        return nullptr;
-    auto *card = new TimerWidget(desk, id);
-    attach_card(card);
-    cards_were_made();
-    return card;
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    TimerWidget *card = cards.value(id);
+    // A large desk may not have made this card yet: it is made now, to be seen.
+    if (!card && pending.remove(id)) {
+        card = new TimerWidget(desk, id);
+        attach_card(card);
+        cards_were_made();
+    }
+    if (card) {
+        scrollArea->ensureWidgetVisible(card);
+        card->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::cards_were_made()
@@ -786,10 +764,8 @@ void MainWindow::_settings_changed(const DeskSettings &before)
     }
     // The drawer shows the desk's values; its auto delete switch and slider
     // report the value back, which the model already holds.
-    if (settingsMenu->has_contents()) {
-        settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
-        settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
-    }
+    settingsMenu->autoDeleteCheck->setChecked(settings.auto_delete);
+    settingsMenu->autoDeleteSlider->setValue(settings.auto_delete_delay);
     settingsMenu->show_settings(settings);
     lockAction->setChecked(settings.lock_desk);
 }
@@ -1032,11 +1008,8 @@ void MainWindow::make_actions()
         action(tr("Open"), tr("Open timers"), {desk_keys::open()}, [this] { load_timers(); });
     startAllAction = action(tr("Start ALL timers"), tr("Start all timers"), desk_keys::start_all(),
                             [this] { start_all_timers(); });
-    lockAction =
-        action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()}, [this] {
-            settingsMenu->make_contents();
-            settingsMenu->lockCheck->toggle();
-        });
+    lockAction = action(tr("Lock desk"), tr("Lock or unlock the desk"), {desk_keys::lock()},
+                        [this] { settingsMenu->lockCheck->toggle(); });
     lockAction->setCheckable(true);
     drawerAction = action(tr("Settings"), tr("Settings"), {desk_keys::drawer()}, [this] {
         const bool opening = !settingsMenu->is_open;

@@ -47,12 +47,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // FirstPictureFirst: what the window's first picture does not show waits
-    // until that picture is made: the drawer's contents, and the cards out of
-    // view (as cards_in_view_first()). The program's start.
-    enum class Start { Whole, FirstPictureFirst };
-
-    explicit MainWindow(Start start = Start::Whole);
+    MainWindow();
 
     void update_time_engine();
     void update_clock(LocalDateTime now);
@@ -106,17 +101,14 @@ public:
     // false when there is none to take back.
     bool undo_remove();
 
-    // The card of a timer, made now if the desk has not made it yet (a large
-    // desk makes its cards a batch at a time); null when the timer is not on
-    // the desk.
-    TimerWidget *card_of(TimerId id);
+    // The card of a timer; null while a large desk has not made it yet (it
+    // makes its cards a batch at a time) or when the timer is not on the desk.
+    TimerWidget *card_of(TimerId id) const;
+    // Shows the window in front, with the card of timer `id` in view and in
+    // focus, made now if it was not made yet.
+    void bring_card_forward(TimerId id);
     // How many of the desk's timers have no card yet.
     qsizetype cards_to_make() const { return pending.size(); }
-    // From now until the window's first picture, a desk of any size makes
-    // the cards in view at once and the rest right after that picture (the
-    // program's start; a larger desk always does so).
-    void cards_in_view_first() { inViewFirst = true; }
-
     // The desk the window shows, and its way back.
     DeskModel *desk = nullptr;
     DeskHistory *history = nullptr;
@@ -172,6 +164,10 @@ signals:
     void current_file_changed();
     // The last card of a large desk was made: every timer has its card.
     void cards_made();
+    // The window's first picture is made (or, for a window never exposed, a
+    // second has passed since it was shown): what that picture does not
+    // show comes now.
+    void first_picture_shown();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -197,18 +193,17 @@ private:
     // the same control of the card after it on screen (before it, for the
     // last), or "+ Timer" when no card is left.
     QWidget *focus_heir(TimerWidget *card, QWidget *focus) const;
-    // A desk's new cards: those in view at once, the rest a batch at a time.
+    // A desk's new cards: all at once, but before the window's first picture
+    // and for a large desk only those in view, the rest a batch at a time.
     void make_cards(const QList<TimerId> &fresh);
     qsizetype cards_in_view(QSize card) const;
     void make_next_cards();
-    // Cards for timers that run out soon, so that each sees its zero second.
-    void make_cards_due(LocalDateTime now);
     // After cards were made: the collection and the layout in order, the
     // progress shown, the end announced.
     void cards_were_made();
     void place_progress();
     // What waits for the window's first picture: its narrowest width (which
-    // measures the drawer), and the cards of a large desk.
+    // measures the drawer), and the cards out of view.
     void after_first_picture();
     void fit_narrowest_width();
     // The cards in the layout in the model's screen order.
@@ -217,7 +212,7 @@ private:
     template <typename Change> void change_settings(Change change);
     // The parts of the window, made in this order by the constructor.
     QHBoxLayout *make_top_row();
-    void make_drawer(Start start);
+    void make_drawer();
     void make_card_area();
     void lay_out(QHBoxLayout *topRow);
     void make_history();
@@ -232,13 +227,6 @@ private:
 
     QHash<TimerId, TimerWidget *> cards;
     QString currentFile;
-    // Counts ticks; while a tick updates the cards, the removals it causes
-    // (auto delete) are one change of group tickGroup.
-    std::uint64_t ticks = 0;
-    std::uint64_t tickGroup = 0;
-
-    // Counts removals, so the tick re-checks membership only when one happened.
-    std::uint64_t removals = 0;
     // Counts cards joining the desk; the desk is laid out after the last of a
     // run of them.
     std::uint64_t joins = 0;
@@ -260,5 +248,4 @@ private:
     QTimer *cardMaker = nullptr;
     bool shownOnce = false;
     bool firstPictureMade = false;
-    bool inViewFirst = false;
 };

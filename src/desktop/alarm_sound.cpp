@@ -36,7 +36,7 @@ void AlarmSound::set_clock(Clock clock)
     this->clock = std::move(clock);
 }
 
-void AlarmSound::start(const QObject *key)
+void AlarmSound::start(quint64 key)
 {
     if (!enabled)
         return;
@@ -45,10 +45,7 @@ void AlarmSound::start(const QObject *key)
     if (it != rings.end()) {
         it->started = now();
     } else {
-        // A card removed while it rings stops ringing, whoever removed it.
-        const QMetaObject::Connection destroyed =
-            connect(key, &QObject::destroyed, this, [this, key] { stop(key); });
-        rings.push_back({key, now(), destroyed});
+        rings.push_back({key, now()});
     }
     // A sound now, the next one a full interval later, whatever the other
     // cards' rings had reached: two cards ringing never make two sounds. One
@@ -59,13 +56,12 @@ void AlarmSound::start(const QObject *key)
     play_now();
 }
 
-void AlarmSound::stop(const QObject *key)
+void AlarmSound::stop(quint64 key)
 {
     const auto it = std::find_if(rings.begin(), rings.end(),
                                  [key](const Ring &ring) { return ring.key == key; });
     if (it == rings.end())
         return;
-    disconnect(it->destroyed);
     rings.erase(it);
     if (rings.empty()) {
         repeat.stop();
@@ -74,7 +70,7 @@ void AlarmSound::stop(const QObject *key)
     }
 }
 
-bool AlarmSound::is_ringing(const QObject *key) const
+bool AlarmSound::is_ringing(quint64 key) const
 {
     return std::any_of(rings.begin(), rings.end(),
                        [key](const Ring &ring) { return ring.key == key; });
@@ -82,8 +78,6 @@ bool AlarmSound::is_ringing(const QObject *key) const
 
 void AlarmSound::stop_all()
 {
-    for (const Ring &ring : rings)
-        disconnect(ring.destroyed);
     rings.clear();
     repeat.stop();
     player->stop();
@@ -116,7 +110,6 @@ void AlarmSound::tick()
     const milliseconds at = now();
     for (auto it = rings.begin(); it != rings.end();) {
         if (at - it->started >= longest) {
-            disconnect(it->destroyed);
             it = rings.erase(it);
         } else {
             ++it;

@@ -38,14 +38,13 @@ public:
     explicit AlarmSound(std::unique_ptr<SoundPlayer> player, QObject *parent = nullptr);
     ~AlarmSound() override;
 
-    // Starts ringing for `key` (a card whose time is up), from the beginning
+    // Starts ringing for `key` (the id of a timer whose time is up), from the beginning
     // if it rang already; nothing while turned off. The sound starts anew,
     // unless it started a moment ago for another card.
-    void start(const QObject *key);
+    void start(quint64 key);
     // Stops ringing for `key`, and the sound playing if no other card rings.
-    // A key that is destroyed stops by itself.
-    void stop(const QObject *key);
-    bool is_ringing(const QObject *key) const;
+    void stop(quint64 key);
+    bool is_ringing(quint64 key) const;
 
     // Off: no card rings, now or later, until it is turned on again.
     void set_enabled(bool enabled);
@@ -73,9 +72,8 @@ signals:
 
 private:
     struct Ring {
-        const QObject *key;
+        quint64 key;
         std::chrono::milliseconds started;
-        QMetaObject::Connection destroyed;
     };
 
     std::chrono::milliseconds now() const;

@@ -5,7 +5,6 @@
 #include "core/display_text.h"
 #include "desk/main_window.h"
 #include "desktop/notifier.h"
-#include "card/timer_widget.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,33 +30,25 @@ QString shown_name(const QString &name, int longest)
 } // namespace
 
 Attention::Attention(MainWindow *window, Notifier *notifier, AlarmSound *sound)
-    : window(window), notifier(notifier), sound(sound)
+    : window(window), desk(window->desk), notifier(notifier), sound(sound)
 {
-    for (TimerWidget *card : std::as_const(window->timers))
-        watch(card);
-    connect(window, &MainWindow::card_attached, this, &Attention::watch);
-    // Its time being up is old news once the card holds another timer.
-    connect(window, &MainWindow::card_replaced, this, [this](TimerWidget *card) { settle(card); });
-    connect(window->desk, &DeskModel::timer_removed, this, &Attention::_timer_removed);
-    // A paused card is not ringing for anyone.
-    connect(window->desk, &DeskModel::timer_changed, this, [this](TimerId id) {
-        const Timer *t = this->window ? this->window->desk->timer(id) : nullptr;
-        if (t && t->paused() && this->sound)
-            this->sound->stop(this->window->card_of(id));
-    });
+    connect(desk, &DeskModel::time_up, this, &Attention::_time_up);
+    connect(desk, &DeskModel::timer_changed, this, &Attention::_timer_changed);
+    connect(desk, &DeskModel::timer_removed, this, &Attention::_timer_removed);
+    connect(desk, &DeskModel::replaced, this, &Attention::_replaced);
     if (notifier) {
         connect(notifier, &Notifier::action_invoked, this, &Attention::_action_invoked);
-        connect(notifier, &Notifier::closed, this, [this](const QObject *key) {
+        connect(notifier, &Notifier::closed, this, [this](quint64 key) {
             if (this->sound)
                 this->sound->stop(key);
             shown.remove(key);
         });
     }
     if (sound) {
-        sound->set_enabled(window->desk->settings().sound);
-        connect(window->desk, &DeskModel::settings_changed, this, [this] {
-            if (this->sound && this->window)
-                this->sound->set_enabled(this->window->desk->settings().sound);
+        sound->set_enabled(desk->settings().sound);
+        connect(desk, &DeskModel::settings_changed, this, [this] {
+            if (this->sound && this->desk)
+                this->sound->set_enabled(this->desk->settings().sound);
         });
         if (notifier)
             connect(notifier, &Notifier::capabilities_learnt, this, [this] {
@@ -70,58 +61,27 @@ Attention::Attention(MainWindow *window, Notifier *notifier, AlarmSound *sound)
     connect(window, &MainWindow::current_file_changed, this, [this] { update_title(); });
 }
 
-void Attention::watch(TimerWidget *card)
-{
-    connect(card, &TimerWidget::time_up, this, &Attention::_time_up);
-    // A new countdown (a restart, a minute more in overtime): its time is
-    // no longer up.
-    connect(card, &TimerWidget::started, this, [this](TimerWidget *card) { settle(card); });
-    // Gone from the desk by its delete button, by auto delete, or by opening
-    // a file with fewer timers: auto delete alone leaves its notification up
-    // (see _timer_removed).
-    connect(card, &QObject::destroyed, this, [this](QObject *card) {
-        const auto it = shown.constFind(card);
-        if (it != shown.cend() && it->cardGone)
-            return;
-        settle(card);
-    });
-}
-
-void Attention::settle(const QObject *key)
+void Attention::settle(TimerId id)
 {
     if (notifier)
-        notifier->withdraw(key);
+        notifier->withdraw(id);
     if (sound)
-        sound->stop(key);
-    shown.remove(key);
+        sound->stop(id);
+    shown.remove(id);
 }
 
-void Attention::_timer_removed(TimerId id, DeskModel::Removal why)
+void Attention::_time_up(TimerId id)
 {
-    for (auto it = shown.begin(); it != shown.end(); ++it) {
-        if (it->id != id || it->cardGone)
-            continue;
-        // Taken by auto delete the moment it ended, it was never seen: the
-        // notification stays. Deleted by the user, it was.
-        if (why == DeskModel::Removal::AutoDelete) {
-            it->cardGone = true;
-        } else {
-            const QObject *key = it.key();
-            settle(key);
-        }
+    const Timer *t = desk ? desk->timer(id) : nullptr;
+    if (!t)
         return;
-    }
-}
-
-void Attention::_time_up(TimerWidget *card)
-{
-    shown.insert(card, Shown{card->timer_id(), false});
-    const QString asleep = asleepBodies.take(card->timer_id());
+    shown.insert(id, Shown{t->target, t->start_instant, false});
+    const QString asleep = asleepBodies.take(id);
     if (notifier)
-        notifier->notify(card, summary(*card), asleep.isEmpty() ? body(*card) : asleep,
+        notifier->notify(id, summary(*t), asleep.isEmpty() ? body(*t) : asleep,
                          NotifyOptions{.critical = true, .actions = true});
     if (sound)
-        sound->start(card);
+        sound->start(id);
     if (window && !window->isActiveWindow())
         QApplication::alert(window);
 }
@@ -133,58 +93,89 @@ void Attention::slept_through(const QList<ran_out::Missed> &missed)
         asleepBodies.insert(m.id, ran_out::while_asleep(m, now));
 }
 
-void Attention::_action_invoked(const QObject *key, const QString &action)
+void Attention::_timer_changed(TimerId id)
+{
+    const Timer *t = desk ? desk->timer(id) : nullptr;
+    if (!t)
+        return;
+    // A paused timer is not ringing for anyone.
+    if (t->paused() && sound)
+        sound->stop(id);
+    const auto it = shown.constFind(id);
+    if (it == shown.cend())
+        return;
+    // A new countdown (a restart, a minute more in overtime): its time is no
+    // longer up.
+    if (!t->running || t->target != it->target || t->start_instant != it->start)
+        settle(id);
+}
+
+void Attention::_timer_removed(TimerId id, DeskModel::Removal why)
+{
+    const auto it = shown.find(id);
+    if (it == shown.end() || it->timerGone)
+        return;
+    // Taken by auto delete the moment it ended, it was never seen: the
+    // notification stays. Deleted by the user, it was.
+    if (why == DeskModel::Removal::AutoDelete)
+        it->timerGone = true;
+    else
+        settle(id);
+}
+
+void Attention::_replaced()
+{
+    const QList<TimerId> ids = shown.keys();
+    for (const TimerId id : ids) {
+        const Shown &s = shown[id];
+        const Timer *t = desk ? desk->timer(id) : nullptr;
+        if (s.timerGone)
+            continue;
+        if (!t || !t->running || t->target != s.target || t->start_instant != s.start)
+            settle(id);
+    }
+}
+
+void Attention::_action_invoked(quint64 key, const QString &action)
 {
     if (sound)
         sound->stop(key);
     const auto it = shown.constFind(key);
-    if (it == shown.cend() || !window)
+    if (it == shown.cend() || !desk)
         return;
-    const TimerId id = it->id;
-    if (it->cardGone)
+    const TimerId id = key;
+    if (it->timerGone)
         shown.erase(it);
-    // The card's new countdown, if any, withdraws the notification itself.
+    // The timer's new countdown, if any, withdraws the notification itself.
     const local_clock::Reading clock = local_clock::read();
     if (action == Notifier::restartAction)
-        window->desk->start(id, clock.now, clock.instant);
+        desk->start(id, clock.now, clock.instant);
     else if (action == Notifier::plusMinuteAction)
-        window->desk->add_minute(id, clock.now, clock.instant);
+        desk->add_minute(id, clock.now, clock.instant);
     else if (action == Notifier::showAction)
         show_card(id);
 }
 
 void Attention::show_card(TimerId id)
 {
-    if (!window)
-        return;
-    window->show();
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
-    if (TimerWidget *card = window->card_of(id)) {
-        window->scrollArea->ensureWidgetVisible(card);
-        card->setFocus(Qt::OtherFocusReason);
-    }
+    if (window)
+        window->bring_card_forward(id);
 }
 
-QString Attention::summary(const TimerWidget &card)
+QString Attention::summary(const Timer &timer)
 {
-    return shown_name(card.name->text(), longestSummaryName);
+    return shown_name(timer.name, longestSummaryName);
 }
 
-QString Attention::body(const TimerWidget &card)
+QString Attention::body(const Timer &timer)
 {
     // The length that was set: the pickers' time. The countdown's own
     // length is what was left when the timer was last taken up (an opened
     // file, a resume).
-    const Timer *timer = card.desk_model()->timer(card.timer_id());
-    if (card.mode == QLatin1String("duration") && timer)
-        return tr("Time is up after %1.").arg(TimerWidget::format_clock(timer->picker_seconds()));
-    if (card.mode == QLatin1String("duration") && card.duration_seconds)
-        return tr("Time is up after %1.").arg(TimerWidget::format_clock(*card.duration_seconds));
-    if (card.target)
-        return tr("Time is up: it is %1.").arg(local_clock::format_hms(*card.target));
+    if (timer.mode == TimerMode::Duration)
+        return tr("Time is up after %1.").arg(countdown::format_clock(timer.picker_seconds()));
+    if (timer.target)
+        return tr("Time is up: it is %1.").arg(local_clock::format_hms(*timer.target));
     return tr("Time is up.");
 }
 
@@ -195,7 +186,7 @@ QString Attention::title(const Timer *timer, std::int64_t left, const QString &f
         return file.isEmpty() ? tr("Kelvo Timers") : tr("%1 \u2013 Kelvo Timers").arg(file);
     QString time;
     if (left >= 0) {
-        time = TimerWidget::format_clock(left);
+        time = countdown::format_clock(left);
     } else {
         // Overtime, kept short for a taskbar: "+12 s", "+4:05", "+1:02:05".
         const std::int64_t over = -left;

@@ -49,10 +49,7 @@ BackgroundDesk::BackgroundDesk(MainWindow *window, QSettings *settings, Tray *tr
     wake->setSingleShot(true);
     // One wake at the zero itself, not up to 5 % of the wait early or late.
     wake->setTimerType(Qt::PreciseTimer);
-    connect(wake, &QTimer::timeout, this, [this] {
-        if (this->window)
-            this->window->update_time_engine();
-    });
+    connect(wake, &QTimer::timeout, this, &BackgroundDesk::tick_hidden);
 
     connect(window, &MainWindow::ticked, this, &BackgroundDesk::ticked);
     // A change while hidden (a script, the tray's menu) may move the next wake.
@@ -270,7 +267,7 @@ void BackgroundDesk::hide_window()
     window->hide();
     if (tray)
         tray->set_window_shown(false);
-    window->update_time_engine();
+    tick_hidden();
 }
 
 void BackgroundDesk::show_window()
@@ -289,6 +286,17 @@ void BackgroundDesk::show_window()
     window->raise();
     window->activateWindow();
     window->update_time_engine();
+}
+
+void BackgroundDesk::tick_hidden()
+{
+    if (!window)
+        return;
+    // The model rings and auto deletes; no card is shown to follow it.
+    local_clock::zone_changed();
+    const local_clock::Reading clock = local_clock::read();
+    window->desk->tick(clock.now, clock.instant);
+    refresh();
 }
 
 void BackgroundDesk::ticked()
@@ -356,5 +364,8 @@ void BackgroundDesk::woke(Instant asleepSince)
     if (!missed.isEmpty())
         emit slept_through(missed);
     // The timers did not count while the computer slept: look at the clock now.
-    window->update_time_engine();
+    if (isHidden)
+        tick_hidden();
+    else
+        window->update_time_engine();
 }

@@ -108,6 +108,9 @@ private:
     // The tray and the launcher entry at the window's tick, and the next wake
     // while hidden.
     void ticked();
+    // The hidden desk's tick: the model's alone, then the tray, the launcher
+    // entry and the next wake.
+    void tick_hidden();
     // The shown window's next tick: at the next whole second, or in a
     // quarter of a second while a timer blinks.
     void pace(const local_clock::Reading &clock);

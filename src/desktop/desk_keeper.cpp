@@ -6,7 +6,6 @@
 #include "core/local_clock.h"
 #include "desk/main_window.h"
 #include "core/timer_set_file.h"
-#include "card/timer_widget.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,6 @@
 #include "desk_adaptor.h"
 #include "core/local_clock.h"
 #include "desk/main_window.h"
-#include "card/timer_widget.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -50,9 +49,10 @@ void DeskService::serve(MainWindow *served)
     connect(window->desk, &DeskModel::timer_added, this, &DeskService::follow_desk);
     connect(window->desk, &DeskModel::timer_removed, this, &DeskService::follow_desk);
     connect(window->desk, &DeskModel::replaced, this, &DeskService::follow_desk);
-    for (TimerWidget *card : std::as_const(window->timers))
-        watch(card);
-    connect(window, &MainWindow::card_attached, this, &DeskService::watch);
+    connect(window->desk, &DeskModel::time_up, this, [this](TimerId id) {
+        if (const Timer *t = window ? window->desk->timer(id) : nullptr)
+            emit TimerReachedZero(t->id, t->name);
+    });
 }
 
 DeskService::Claim DeskService::claim(QDBusConnection bus, QString *error)
@@ -192,13 +192,4 @@ void DeskService::follow_desk()
             emit TimerAdded(t.id, t.name);
     }
     known = std::move(now);
-}
-
-void DeskService::watch(TimerWidget *card)
-{
-    connect(card, &TimerWidget::time_up, this, [this](TimerWidget *card) {
-        const Timer *t = window ? window->desk->timer(card->timer_id()) : nullptr;
-        if (t)
-            emit TimerReachedZero(t->id, t->name);
-    });
 }

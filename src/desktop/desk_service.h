@@ -13,7 +13,6 @@
 #include <QString>
 
 class MainWindow;
-class TimerWidget;
 
 // The desk on the session bus: the interface io.github.kelvo.Timers.Desk
 // (dist/io.github.kelvo.Timers.Desk.xml) at /io/github/kelvo/Timers, and the
@@ -67,7 +66,6 @@ private:
     void on_timer_now(qulonglong id, TimerRequest request);
     // Announces the timers that joined or left since the last call.
     void follow_desk();
-    void watch(TimerWidget *card);
 
     QPointer<MainWindow> window;
     QSet<TimerId> known;

@@ -56,12 +56,12 @@ bool Notifier::connect_bus()
     return true;
 }
 
-void Notifier::notify(const QObject *key, const QString &summary, const QString &body)
+void Notifier::notify(quint64 key, const QString &summary, const QString &body)
 {
     notify(key, summary, body, NotifyOptions{});
 }
 
-void Notifier::notify(const QObject *key, const QString &summary, const QString &body,
+void Notifier::notify(quint64 key, const QString &summary, const QString &body,
                       const NotifyOptions &options)
 {
     withdraw(key);
@@ -83,7 +83,7 @@ void Notifier::notify(const QObject *key, const QString &summary, const QString 
     }
 }
 
-void Notifier::send(const QObject *key, const std::shared_ptr<Shown> &entry)
+void Notifier::send(quint64 key, const std::shared_ptr<Shown> &entry)
 {
     QStringList actions;
     if (entry->options.actions && server_shows_actions()) {
@@ -127,7 +127,7 @@ void Notifier::send(const QObject *key, const std::shared_ptr<Shown> &entry)
             });
 }
 
-void Notifier::withdraw(const QObject *key)
+void Notifier::withdraw(quint64 key)
 {
     const auto it = shown.find(key);
     if (it == shown.end())
@@ -213,28 +213,28 @@ void Notifier::server_changed(const QString &newOwner)
         ask_capabilities();
 }
 
-const QObject *Notifier::key_of(uint id, const QString &server, bool forget)
+quint64 Notifier::key_of(uint id, const QString &server, bool forget)
 {
     for (auto it = shown.begin(); it != shown.end(); ++it) {
         if (it->second->id == id && it->second->server == server) {
-            const QObject *key = it->first;
+            quint64 key = it->first;
             if (forget)
                 shown.erase(it);
             return key;
         }
     }
-    return nullptr;
+    return 0;
 }
 
 void Notifier::server_action_invoked(uint id, const QString &action, const QDBusMessage &message)
 {
-    if (const QObject *key = key_of(id, message.service(), false))
+    if (quint64 key = key_of(id, message.service(), false))
         emit action_invoked(key, action);
 }
 
 void Notifier::server_notification_closed(uint id, uint, const QDBusMessage &message)
 {
-    if (const QObject *key = key_of(id, message.service(), true))
+    if (quint64 key = key_of(id, message.service(), true))
         emit closed(key);
 }
 

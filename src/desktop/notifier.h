@@ -50,14 +50,14 @@ public:
     explicit Notifier(const QDBusConnection &bus, QObject *parent = nullptr);
     ~Notifier() override;
 
-    // Shows one notification for `key` (a card), withdrawing the one shown
+    // Shows one notification for `key` (a timer's id, not 0), withdrawing the one shown
     // for it before.
-    void notify(const QObject *key, const QString &summary, const QString &body);
-    void notify(const QObject *key, const QString &summary, const QString &body,
+    void notify(quint64 key, const QString &summary, const QString &body);
+    void notify(quint64 key, const QString &summary, const QString &body,
                 const NotifyOptions &options);
     // Withdraws the notification shown for `key`, also one whose call has not
     // been answered yet; nothing when there is none.
-    void withdraw(const QObject *key);
+    void withdraw(quint64 key);
 
     // Withdraws every notification shown and waits (a second at most each)
     // until the server has taken it back: at quit, so that none is left on
@@ -79,10 +79,10 @@ public:
 signals:
     // The user chose `action` (one of the *Action keys) on the notification
     // shown for `key`.
-    void action_invoked(const QObject *key, const QString &action);
+    void action_invoked(quint64 key, const QString &action);
     // The notification shown for `key` was dismissed or closed by the server;
     // not sent for one that withdraw() took back.
-    void closed(const QObject *key);
+    void closed(quint64 key);
     // The server answered what it can do, or there is none to ask.
     void capabilities_learnt();
 
@@ -105,12 +105,12 @@ private:
     };
 
     bool connect_bus();
-    void send(const QObject *key, const std::shared_ptr<Shown> &entry);
+    void send(quint64 key, const std::shared_ptr<Shown> &entry);
     void learn(const QStringList &answer);
     void server_changed(const QString &newOwner);
     // The key whose notification `server` showed with `id`, taken out of the
     // notifications kept when `forget`.
-    const QObject *key_of(uint id, const QString &server, bool forget);
+    quint64 key_of(uint id, const QString &server, bool forget);
     void close(const Shown &entry);
     void warn_once(const QString &reason);
 
@@ -118,9 +118,9 @@ private:
     bool sessionBus = false;
     bool busReady = false;
     QDBusServiceWatcher *serverWatcher = nullptr;
-    std::unordered_map<const QObject *, std::shared_ptr<Shown>> shown;
+    std::unordered_map<quint64, std::shared_ptr<Shown>> shown;
     // Notifications held until the server says whether it shows actions.
-    std::vector<std::pair<const QObject *, std::shared_ptr<Shown>>> waiting;
+    std::vector<std::pair<quint64, std::shared_ptr<Shown>>> waiting;
     QStringList capabilities;
     bool capabilitiesKnown = false;
     bool capabilitiesAsked = false;

@@ -51,8 +51,7 @@ private:
 
 } // namespace
 
-SettingsMenu::SettingsMenu(QWidget *parent, Contents contents)
-    : QFrame(parent), parent_window(parent)
+SettingsMenu::SettingsMenu(QWidget *parent) : QFrame(parent), parent_window(parent)
 {
     setObjectName(QStringLiteral("settingsPanel"));
     setAccessibleName(tr("Settings"));
@@ -69,15 +68,6 @@ SettingsMenu::SettingsMenu(QWidget *parent, Contents contents)
     animation->setEasingCurve(QEasingCurve::OutCubic);
 
     hide();
-    if (contents == Contents::Now)
-        make_contents();
-}
-
-void SettingsMenu::make_contents()
-{
-    if (has_contents())
-        return;
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
     build_handle_row(layout);
     build_actions_row(layout);
     build_setting_rows(layout);
@@ -86,20 +76,6 @@ void SettingsMenu::make_contents()
     apply_style();
     name_controls();
     connect_controls();
-
-    if (const std::optional<DeskSettings> settings = std::exchange(settingsToShow, std::nullopt)) {
-        // Quietly, as the desk holds these values already; what the switch
-        // and the slider do on their signals is done here.
-        {
-            const QSignalBlocker quietCheck(autoDeleteCheck);
-            const QSignalBlocker quietSlider(autoDeleteSlider);
-            autoDeleteCheck->setChecked(settings->auto_delete);
-            autoDeleteSlider->setValue(settings->auto_delete_delay);
-        }
-        autoDeleteDelayContainer->setVisible(settings->auto_delete);
-        autoDeleteDelayLabel->setText(tr("%1s").arg(autoDeleteSlider->value()));
-        show_settings(*settings);
-    }
 }
 
 void SettingsMenu::build_handle_row(QVBoxLayout *layout)
@@ -420,10 +396,6 @@ void SettingsMenu::update_labels()
 
 void SettingsMenu::show_settings(const DeskSettings &settings)
 {
-    if (!has_contents()) {
-        settingsToShow = settings;
-        return;
-    }
     const std::pair<Switch *, bool> states[] = {
         {showClockCheck, settings.show_clock},
         {showTimerModeCheck, settings.timer_mode_shown()},
@@ -493,7 +465,6 @@ void SettingsMenu::open_drawer()
 {
     if (!parent_window)
         return;
-    make_contents();
 
     const QRect window = parent_window->rect();
     const int width = std::min(drawerMaxWidth, window.width() * 98 / 100);
@@ -586,8 +557,6 @@ void SettingsMenu::resizeEvent(QResizeEvent *event)
 
 void SettingsMenu::fit_side_margins()
 {
-    if (!has_contents())
-        return;
     const int room = contentsRect().width() - actionsRow->minimumSize().width();
     int left = sideMarginLeft;
     int right = sideMarginRight;

@@ -9,8 +9,6 @@
 #include "drawer/setting_row.h"
 #include "drawer/switch.h"
 
-#include <optional>
-
 class QHBoxLayout;
 class QLabel;
 class QMouseEvent;
@@ -25,16 +23,7 @@ class SettingsMenu : public QFrame {
     Q_OBJECT
 
 public:
-    // Contents::Later leaves the buttons, rows and switches (and every field
-    // below that names one) to make_contents(): a closed drawer is in no
-    // picture, and a window's first one need not wait for it.
-    enum class Contents { Now, Later };
-
-    explicit SettingsMenu(QWidget *parent = nullptr, Contents contents = Contents::Now);
-
-    // Makes the contents, once; opening the drawer makes them too.
-    void make_contents();
-    bool has_contents() const { return actionsRow != nullptr; }
+    explicit SettingsMenu(QWidget *parent = nullptr);
 
     void open_drawer();
     void close_drawer();
@@ -44,9 +33,7 @@ public:
     // Moves the switches of show clock, show timer mode, sort, vibration and
     // lock to the desk's values, labels included, without reporting them: the
     // desk holds these values already (it was opened from a file). Auto delete
-    // and its delay are moved by the desk through their signals. Without the
-    // contents yet, all of them, auto delete and its delay too, are shown once
-    // the contents are made.
+    // and its delay are moved by the desk through their signals.
     void show_settings(const DeskSettings &settings);
     void _auto_delete_delay_changed(int value);
     void _auto_delete_toggled(bool checked);
@@ -86,7 +73,7 @@ public:
     QPropertyAnimation *animation = nullptr;
 
     // The narrowest drawer in which the actions row still fits whole, with the
-    // side margins at their least. Needs the contents.
+    // side margins at their least.
     int narrowest_width() const;
 
 protected:
@@ -110,8 +97,6 @@ private:
     void fit_side_margins();
 
     QHBoxLayout *actionsRow = nullptr;
-    // The desk's values given before the contents were made.
-    std::optional<DeskSettings> settingsToShow;
     // Where the keyboard focus was when the drawer opened; it goes back there
     // when the drawer closes with the focus inside.
     QPointer<QWidget> focusBeforeOpen;

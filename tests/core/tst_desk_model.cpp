@@ -358,6 +358,144 @@ private slots:
         QCOMPARE(f.desk.index_of(f.meeting), -1);
     }
 
+    // The desk decides when a timer's time is up, from the model alone: once
+    // per countdown, by the ticks that find it at or past its zero. Pasta
+    // has 121 seconds left at the fixture's morning.
+    void aTimerRingsOncePerCountdown_data()
+    {
+        QTest::addColumn<Command>("act");
+        QTest::addColumn<int>("actAt"); // seconds after the morning, before that tick
+        QTest::addColumn<std::vector<int>>("ticks");
+        QTest::addColumn<int>("rings");
+        QTest::newRow("every tick through the zero")
+            << Command{} << 0 << std::vector<int>{0, 120, 121, 121, 122, 200} << 1;
+        QTest::newRow("a late tick after sleep finds it in overtime")
+            << Command{} << 0 << std::vector<int>{0, 600} << 1;
+        QTest::newRow("a minute more in overtime counts toward a new zero")
+            << Command{[](Fixture &f, LocalDateTime now) { f.desk.add_minute(f.pasta, now); }}
+            << 130 << std::vector<int>{0, 121, 130, 189, 190, 191, 200} << 2;
+        QTest::newRow("a restart taken back is old news")
+            << Command{[](Fixture &f, LocalDateTime now) {
+                   f.desk.start(f.pasta, now);
+                   f.desk.apply(f.changes.back(), false);
+               }}
+            << 130 << std::vector<int>{0, 121, 130, 131, 400} << 1;
+        QTest::newRow("paused before its zero, it does not ring")
+            << Command{[](Fixture &f, LocalDateTime now) { f.desk.pause(f.pasta, now); }} << 100
+            << std::vector<int>{0, 100, 200, 300} << 0;
+        QTest::newRow("paused and resumed, it rings at its later zero")
+            << Command{[](Fixture &f, LocalDateTime now) {
+                   f.desk.pause(f.pasta, now - seconds(50));
+                   f.desk.resume(f.pasta, now);
+               }}
+            << 100 << std::vector<int>{0, 100, 121, 170, 172, 300} << 1;
+    }
+
+    void aTimerRingsOncePerCountdown()
+    {
+        QFETCH(Command, act);
+        QFETCH(int, actAt);
+        QFETCH(std::vector<int>, ticks);
+        QFETCH(int, rings);
+        Fixture f;
+        QSignalSpy timeUp(&f.desk, &DeskModel::time_up);
+        bool acted = false;
+        for (const int at : ticks) {
+            const LocalDateTime now = morning + seconds(at) + milliseconds(100);
+            local_clock::set_source([now] { return now; });
+            if (act && at == actAt && !acted) {
+                act(f, now);
+                acted = true;
+            }
+            f.desk.tick(now, *local_clock::to_instant(now));
+        }
+        QCOMPARE(timeUp.count(), rings);
+        for (const QList<QVariant> &signal : std::as_const(timeUp))
+            QCOMPARE(signal.at(0).value<TimerId>(), f.pasta);
+    }
+
+    // A desk opened long after its timers ran out does not ring for them.
+    void aCountdownPastItsZeroWhenOpenedDoesNotRing()
+    {
+        Fixture f;
+        DeskModel opened;
+        opened.load(f.desk.document(), morning + minutes(10), QString());
+        QSignalSpy timeUp(&opened, &DeskModel::time_up);
+        const LocalDateTime later = morning + minutes(10) + seconds(1);
+        opened.tick(later, *local_clock::to_instant(later));
+        QCOMPARE(timeUp.count(), 0);
+        // Meeting, at 11:00, is still to come.
+        const LocalDateTime eleven = local_clock::make(2024, 5, 1, 11, 0, 0, 100'000);
+        opened.tick(eleven, *local_clock::to_instant(eleven));
+        QCOMPARE(timeUp.count(), 1);
+    }
+
+    // Auto delete takes the timers past its delay in one change per tick,
+    // after they rang; taken back, they stay.
+    void autoDeleteTakesThemInOneChange()
+    {
+        Fixture f;
+        DeskSettings s = f.desk.settings();
+        s.auto_delete = true;
+        s.auto_delete_delay = 5;
+        f.desk.set_settings(s);
+        Timer egg;
+        egg.name = QStringLiteral("Egg");
+        egg.second = 2;
+        egg.minute = 2;
+        egg.mode = TimerMode::Duration;
+        const TimerId eggs = f.desk.add_timer(egg);
+        f.desk.start(eggs, morning); // its zero at 123 seconds
+        f.changes.clear();
+        QSignalSpy timeUp(&f.desk, &DeskModel::time_up);
+        QSignalSpy removed(&f.desk, &DeskModel::timer_removed);
+        // The late tick finds Pasta 14 seconds and the egg 12 seconds over.
+        for (const int at : {0, 120, 121, 135}) {
+            const LocalDateTime now = morning + seconds(at) + milliseconds(100);
+            local_clock::set_source([now] { return now; });
+            f.desk.tick(now, *local_clock::to_instant(now));
+        }
+        QCOMPARE(timeUp.count(), 2);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(removed.at(0).at(1).value<DeskModel::Removal>(), DeskModel::Removal::AutoDelete);
+        QCOMPARE(int(f.changes.size()), 1);
+        QCOMPARE(f.changes.front().text, QStringLiteral("2 timers deleted"));
+        QCOMPARE(f.desk.size(), 2);
+
+        f.desk.apply(f.changes.front(), false);
+        QCOMPARE(f.desk.size(), 4);
+        const LocalDateTime later = morning + minutes(5);
+        f.desk.tick(later, *local_clock::to_instant(later));
+        QCOMPARE(f.desk.size(), 4);
+        QCOMPARE(timeUp.count(), 2);
+    }
+
+    // Taking back one change announces what it changed, not the whole desk.
+    void undoAnnouncesOnlyWhatItChanged()
+    {
+        Fixture f;
+        for (int i = 0; i < 47; ++i)
+            f.desk.add_timer();
+        f.desk.rename(f.tea, QStringLiteral("Green tea"));
+        f.desk.remove_timer(f.meeting);
+        QSignalSpy changed(&f.desk, &DeskModel::timer_changed);
+        QSignalSpy added(&f.desk, &DeskModel::timer_added);
+        QSignalSpy replaced(&f.desk, &DeskModel::replaced);
+        QSignalSpy order(&f.desk, &DeskModel::screen_order_changed);
+
+        f.desk.apply(f.changes.back(), false); // the deletion
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(added.at(0).at(0).value<TimerId>(), f.meeting);
+        QCOMPARE(f.desk.index_of(f.meeting), 2);
+
+        f.desk.apply(f.changes.at(f.changes.size() - 2), false); // the rename
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<TimerId>(), f.tea);
+        QCOMPARE(f.desk.timer(f.tea)->name, QStringLiteral("Tea"));
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(added.count(), 1);
+    }
+
     // Auto delete would take a timer back at once that has been in overtime
     // past its delay; brought back, it stays until it starts again.
     void aTimerBroughtBackFromAutoDeleteStays()

@@ -4,11 +4,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace timer_set_file;
 using std::chrono::microseconds;
@@ -139,6 +146,9 @@ private slots:
     void readsPausedCardsAndSound_data();
     void readsPausedCardsAndSound();
     void writesTheSecondsAPausedCardHolds();
+
+    void readFileRefusesWhatIsNotARegularFile_data();
+    void readFileRefusesWhatIsNotARegularFile();
 
     void roundTrip();
     void refusesEveryTruncation();
@@ -856,6 +866,70 @@ void TstTimerSetFile::survivesDeepNestingAndLargeInput()
     const qint64 budgetMs = 5000;
 #endif
     QVERIFY2(clock.elapsed() < budgetMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TstTimerSetFile::readFileRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo" << "it is not a regular file";
+    QTest::newRow("a link to a FIFO") << "link to fifo" << "it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "it is a folder, not a file";
+    QTest::newRow("/dev/null") << "/dev/null" << "it is not a regular file";
+    QTest::newRow("a link to a timer set file") << "link to file" << QString();
+}
+
+// A FIFO, a folder or a device is refused with its reason, at once: nothing
+// waits for a writer to a FIFO. A link to a regular file is read through.
+void TstTimerSetFile::readFileRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("desk.json"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"link to fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"link to file") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(R"({"version": "1.0", "events": [{"name": "Tea"}]})") > 0);
+        file.close();
+        QVERIFY(QFile::link(target, path));
+    } else {
+        path = kind;
+    }
+
+    auto reading = std::async(std::launch::async, [path] {
+        QString error;
+        std::optional<Document> document = read_file(path, &error);
+        return std::make_pair(std::move(document), error);
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A writer lets a blocked reader go, so that the test ends, and fails.
+        for (const QString &fifo : {path, target}) {
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        reading.wait();
+        QFAIL("reading blocked");
+    }
+    const auto [document, error] = reading.get();
+    if (reason.isEmpty()) {
+        QVERIFY2(document, qPrintable(error));
+        QCOMPARE(document->events.size(), std::size_t(1));
+        QCOMPARE(document->events.front().name, QStringLiteral("Tea"));
+        return;
+    }
+    QVERIFY(!document);
+    QVERIFY2(error.startsWith(reason), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TstTimerSetFile)
