@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shortcuts for ./run.sh, ./test.sh and the benchmark.
-.PHONY: run test bench load startup clean
+.PHONY: run test bench load startup idle clean
 
 run:
 	@./run.sh
@@ -21,6 +21,11 @@ load:
 startup:
 	@scripts/build.sh kelvo-timers
 	@bench/startup.sh $(ARGS)
+
+# What the program costs while it waits, shown and hidden: `make idle ARGS=60`.
+idle:
+	@scripts/build.sh
+	@bench/idle.sh $(ARGS)
 
 clean:
 	@rm -rf $${BUILD:-build}

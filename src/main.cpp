@@ -2,17 +2,22 @@
 #include "desktop/alarm_sound.h"
 #include "desktop/app_id.h"
 #include "desktop/attention.h"
+#include "desktop/background_desk.h"
 #include "core/command_line.h"
 #include "desktop/desk_client.h"
 #include "desktop/desk_keeper.h"
 #include "core/desk_requests.h"
 #include "core/quick_timers.h"
 #include "desktop/desk_service.h"
+#include "desktop/launcher_entry.h"
 #include "desk/main_window.h"
 #include "desktop/notifier.h"
 #include "desktop/offline_request.h"
 #include "desktop/places.h"
+#include "desktop/sleep_watch.h"
 #include "desktop/translations.h"
+#include "desktop/tray.h"
+#include "core/ran_out.h"
 #include "version.h"
 
 #include <QApplication>
@@ -25,6 +30,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 using desk_client::print_error;
@@ -151,6 +157,23 @@ void open_at_start(MainWindow &window, DeskKeeper &keeper, const CommandLine::Re
         *warnings << warning;
 }
 
+// The desk's own notes, keyed where no timer's id reaches (ids count up from 1).
+constexpr quint64 missedNoteKey = std::numeric_limits<quint64>::max();
+constexpr quint64 backgroundNoteKey = missedNoteKey - 1;
+
+// The timers of the kept desk that ran out while no desk ran, in one notification.
+void announce_missed(const MainWindow &window, Notifier &notifier, const QSettings &places,
+                     const QString &keptPath)
+{
+    std::optional<Instant> written;
+    if (const QDateTime t = QFileInfo(keptPath).lastModified(); t.isValid())
+        written = Instant{std::chrono::milliseconds{t.toMSecsSinceEpoch()}};
+    const ran_out::Text text =
+        BackgroundDesk::missed_at_start(*window.desk, places, written, local_clock::read());
+    if (!text.summary.isEmpty())
+        notifier.notify(missedNoteKey, text.summary, text.body, {.quiet = true});
+}
+
 // Shows the window, and after it what can wait for its first picture.
 void show_window(MainWindow &window, Notifier &notifier, const QStringList &warnings)
 {
@@ -178,6 +201,8 @@ void show_window(MainWindow &window, Notifier &notifier, const QStringList &warn
 void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
 {
     keeper.keep_now();
+    if (!keeper.path.isEmpty())
+        BackgroundDesk::note_run(places, local_clock::instant_now());
     Places::save(&window, places);
     if (const QString lost = keeper.quit_warning(); !lost.isEmpty()) {
         print_error(lost);
@@ -206,14 +231,14 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     // so that of two desks started at once the one that stays keeps the desk.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (desk_client::running(bus))
-        return desk_client::hand_over(bus, request, !request.scripted());
+        return desk_client::hand_over(bus, request, !request.scripted() && !request.background);
     // Calls reach the service only through the event loop, which runs once
     // it serves the window.
     DeskService service;
     QString busError;
     const DeskService::Claim claim = service.claim(bus, &busError);
     if (claim == DeskService::Claim::Taken)
-        return desk_client::hand_over(bus, request, !request.scripted());
+        return desk_client::hand_over(bus, request, !request.scripted() && !request.background);
     QString keptPath = DeskKeeper::default_path();
     QString lockWarning;
     std::unique_ptr<QLockFile> lock;
@@ -252,11 +277,37 @@ int run_desk(int argc, char *argv[], const CommandLine::Request &request)
     }
     keeper.show_note(places);
 
+    const bool keptDeskOpened = !lockedOut && request.file.isEmpty() && !request.fresh;
+    const QString lastKept = QFileInfo(keeper.path).exists() ? keeper.path : QString();
     open_at_start(window, keeper, request, lockedOut, &warnings);
-    show_window(window, notifier, warnings);
+    // Closed with timers running, the window hides and the desk runs on in the tray.
+    Tray tray(window.desk);
+    LauncherEntry launcher;
+    SleepWatch sleep;
+    BackgroundDesk background(&window, &places, &tray, &launcher, &sleep);
+    QObject::connect(&background, &BackgroundDesk::tell, &notifier,
+                     [&notifier](const QString &summary, const QString &body) {
+                         notifier.notify(backgroundNoteKey, summary, body, {.quiet = true});
+                     });
+    QObject::connect(&background, &BackgroundDesk::slept_through, &attention,
+                     &Attention::slept_through);
+    if (keptDeskOpened)
+        announce_missed(window, notifier, places, lastKept);
+    if (request.background) {
+        QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("assets/Kelvo-Timer.png"))));
+        background.start_hidden();
+        notifier.ask_capabilities();
+        if (!warnings.isEmpty())
+            print_error(warnings.join(QLatin1Char(' ')));
+    } else {
+        show_window(window, notifier, warnings);
+    }
 
     quit_on_termination_signals();
     const int code = app.exec();
+    // No notification is left on screen with buttons no one answers.
+    background.finish();
+    notifier.withdraw_all();
     finish_desk(window, keeper, places);
     return code;
 }

@@ -79,7 +79,7 @@ void TestDeskDrawer::menuButtonOpensAndClosePutsTheStripBack()
     QVERIFY(drawer->is_open);
     QVERIFY(!stripShown());
     finishSlide();
-    QCOMPARE(drawer->geometry(), QRect(190, 296, 520, 279));
+    QCOMPARE(drawer->geometry(), QRect(190, 270, 520, 305));
 
     drawer->closeButton->click();
     QVERIFY(!stripShown()); // hidden for the whole closing slide

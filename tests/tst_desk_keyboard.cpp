@@ -26,7 +26,7 @@ using local_clock::make;
 
 namespace {
 
-enum class Effect { AddsTimer, StartsAll, LocksDesk, TogglesDrawer, ClosesWindow };
+enum class Effect { AddsTimer, StartsAll, LocksDesk, TogglesDrawer, Quits };
 
 } // namespace
 
@@ -96,8 +96,7 @@ void TestDeskKeyboard::shortcuts_act_data()
         << QKeySequence(Qt::CTRL | Qt::Key_L) << Effect::LocksDesk;
     QTest::newRow("F10 opens and closes the drawer")
         << QKeySequence(Qt::Key_F10) << Effect::TogglesDrawer;
-    QTest::newRow("Ctrl+Q closes the window")
-        << QKeySequence(Qt::CTRL | Qt::Key_Q) << Effect::ClosesWindow;
+    QTest::newRow("Ctrl+Q quits") << QKeySequence(Qt::CTRL | Qt::Key_Q) << Effect::Quits;
 }
 
 void TestDeskKeyboard::shortcuts_act()
@@ -144,10 +143,18 @@ void TestDeskKeyboard::shortcuts_act()
         QVERIFY(!drawer->is_open);
         QVERIFY(drawer->isHidden());
         break;
-    case Effect::ClosesWindow:
-        QTest::keySequence(window.get(), key);
-        QVERIFY(!window->isVisible());
+    case Effect::Quits: {
+        // Quit ends the event loop, running timers or not.
+        window->add_timer();
+        window->start_all_timers();
+        QTimer::singleShot(0, window.get(), [&] { QTest::keySequence(window.get(), key); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        stuck.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
         break;
+    }
     }
 }
 
@@ -342,7 +349,8 @@ void TestDeskKeyboard::tab_walks_in_reading_order()
                                     d->closeButton,         d->infoButton,
                                     d->showClockCheck,      d->showTimerModeCheck,
                                     d->sortUrgentCheck,     d->soundCheck,
-                                    d->lockCheck,           d->autoDeleteCheck};
+                                    d->lockCheck,           d->autostartCheck,
+                                    d->autoDeleteCheck};
     const auto objectNames = [](const QList<QWidget *> &list) {
         QStringList out;
         for (const QWidget *w : list)

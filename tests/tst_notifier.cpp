@@ -155,6 +155,8 @@ private slots:
     void actionsReachTheTimer_data();
     void actionsReachTheTimer();
     void idsFollowTheirServer();
+    void quitWithdrawsEveryNotification();
+    void quietNotesRingNoAlarm();
 
 private:
     bool on_private_bus() const;
@@ -735,6 +737,40 @@ void TestNotifier::idsFollowTheirServer()
     QCOMPARE(b.closed, QList<uint>{1});
     QVERIFY(server->closed.isEmpty());
     QVERIFY(warnings.isEmpty());
+}
+
+void TestNotifier::quitWithdrawsEveryNotification()
+{
+    Notifier notifier;
+    notifier.notify(1, QStringLiteral("One"), QString());
+    notifier.notify(2, QStringLiteral("Two"), QString());
+    notifier.notify(3, QStringLiteral("Three"), QString());
+    QTRY_COMPARE(server->notified.size(), 3);
+    settle();
+    notifier.withdraw(2);
+    settle();
+    QCOMPARE(server->closed, QList<uint>{2});
+
+    // At quit: every notification still on screen goes, before the call returns.
+    notifier.withdraw_all();
+    QList<uint> closed = server->closed;
+    std::sort(closed.begin(), closed.end());
+    QCOMPARE(closed, (QList<uint>{1, 2, 3}));
+    notifier.withdraw_all();
+    settle();
+    QCOMPARE(server->closed.size(), 3);
+    QVERIFY(warnings.isEmpty());
+}
+
+void TestNotifier::quietNotesRingNoAlarm()
+{
+    Notifier notifier;
+    notifier.notify(1, QStringLiteral("The timers go on"), QString(), {.quiet = true});
+    QTRY_COMPARE(server->notified.size(), 1);
+    const QVariantMap hints = server->notified.first().hints;
+    QVERIFY(!hints.contains(QStringLiteral("sound-name")));
+    QVERIFY(!hints.contains(QStringLiteral("urgency")));
+    QCOMPARE(hints.value(QStringLiteral("category")).toString(), QStringLiteral("x-kelvo.note"));
 }
 
 QTEST_MAIN(TestNotifier)

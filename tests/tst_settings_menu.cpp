@@ -564,7 +564,7 @@ void TestSettingsMenu::actions_row_and_rows_are_placed()
     // switch flush right, the rows 22 high and 4 apart, in the drawer's order.
     const QList<SettingRow *> rows{menu->showClockRow, menu->showTimerModeRow, menu->sortUrgentRow,
                                    menu->vibrationRow, menu->soundRow,         menu->lockRow,
-                                   menu->autoDeleteRow};
+                                   menu->autostartRow, menu->autoDeleteRow};
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i]->geometry().left(), inLeft);
         QCOMPARE(rows[i]->geometry().right(), inRight);

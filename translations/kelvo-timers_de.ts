@@ -79,6 +79,49 @@
     </message>
 </context>
 <context>
+    <name>BackgroundDesk</name>
+    <message>
+        <source>Kelvo Timers</source>
+        <translation>Kelvo Timers</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers cannot start with the session: %1</source>
+        <translation>Kelvo Timers kann nicht mit der Sitzung starten: %1</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers still starts with the session: %1</source>
+        <translation>Kelvo Timers startet weiterhin mit der Sitzung: %1</translation>
+    </message>
+    <message>
+        <source>The timers go on</source>
+        <translation>Die Timer laufen weiter</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers runs on in the tray and rings when a timer runs out. To end it, choose Quit in the tray&apos;s menu or press Ctrl+Q.</source>
+        <translation>Kelvo Timers läuft in der Kontrollleiste weiter und klingelt, wenn ein Timer abläuft. Zum Beenden „Beenden“ im Menü des Symbols wählen oder Strg+Q drücken.</translation>
+    </message>
+    <message>
+        <source>Timers are running. Keep them running in the background?</source>
+        <translation>Timer laufen. Sollen sie im Hintergrund weiterlaufen?</translation>
+    </message>
+    <message>
+        <source>In the background they still ring when they run out. Starting Kelvo Timers again shows the desk.</source>
+        <translation>Im Hintergrund klingeln sie weiterhin, wenn sie ablaufen. Ein neuer Start von Kelvo Timers zeigt den Tisch.</translation>
+    </message>
+    <message>
+        <source>Keep running</source>
+        <translation>Weiterlaufen lassen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Remember my choice</source>
+        <translation>Meine Wahl merken</translation>
+    </message>
+</context>
+<context>
     <name>CanberraPlayer</name>
     <message>
         <source>A timer ran out</source>
@@ -170,6 +213,10 @@
     <message>
         <source>Add a timer called NAME, counting DURATION (90s, 4m, 1h30m, 01:30:00) or to the clock time given with --at, and start it. NAME alone may carry the time, as typed on the desk: &quot;pasta 9m&quot;, &quot;tea 3:30&quot;, &quot;bus at 17:30&quot;.</source>
         <translation>Einen Timer namens NAME hinzufügen, der DURATION (90s, 4m, 1h30m, 01:30:00) oder bis zu der mit --at angegebenen Uhrzeit zählt, und ihn starten. NAME allein darf die Zeit tragen, wie auf dem Tisch getippt: „Nudeln 9 Min“, „Tee 3:30“, „Bus um 17:30“.</translation>
+    </message>
+    <message>
+        <source>Start with the window hidden: the desk runs in the tray, and starting the program again shows it.</source>
+        <translation>Mit verborgenem Fenster beginnen: Der Tisch läuft in der Kontrollleiste, und ein neuer Start des Programms zeigt ihn.</translation>
     </message>
 </context>
 <context>
@@ -911,6 +958,14 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
         <source>Version: %1</source>
         <translation>Version: %1</translation>
     </message>
+    <message>
+        <source>Start with the session</source>
+        <translation>Mit der Sitzung starten</translation>
+    </message>
+    <message>
+        <source>Start Kelvo Timers in the tray when you log in, with the window hidden</source>
+        <translation>Kelvo Timers beim Anmelden in der Kontrollleiste starten, mit verborgenem Fenster</translation>
+    </message>
 </context>
 <context>
     <name>TimerWidget</name>
@@ -1036,6 +1091,81 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     </message>
 </context>
 <context>
+    <name>Tray</name>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>paused, %1 left</source>
+        <translation>pausiert, noch %1</translation>
+    </message>
+    <message>
+        <source>under a minute left</source>
+        <translation>noch unter einer Minute</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>noch %1</translation>
+    </message>
+    <message>
+        <source>ran out at %1</source>
+        <translation>um %1 abgelaufen</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>Kelvo Timers</source>
+        <translation>Kelvo Timers</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A timer in the tray&apos;s tooltip: &quot;Pasta: 5 min left&quot;.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>No timer runs</source>
+        <translation>Kein Timer läuft</translation>
+    </message>
+    <message>
+        <source>Hide desk</source>
+        <translation>Tisch verbergen</translation>
+    </message>
+    <message>
+        <source>Show desk</source>
+        <translation>Tisch zeigen</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausieren</translation>
+    </message>
+    <message>
+        <source>+1 minute</source>
+        <translation>+1 Minute</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more running</source>
+        <translation>
+            <numerusform>%n weiterer läuft</numerusform>
+            <numerusform>%n weitere laufen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
     <name>UndoBar</name>
     <message>
         <source>Undo</source>
@@ -1048,6 +1178,25 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>Undo %1</source>
         <translation>Rückgängig: %1</translation>
+    </message>
+</context>
+<context>
+    <name>autostart</name>
+    <message>
+        <source>Keeps the desk&apos;s timers running in the tray</source>
+        <translation>Lässt die Timer des Tisches in der Kontrollleiste weiterlaufen</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>there is no configuration folder</source>
+        <translation>es gibt keinen Konfigurationsordner</translation>
+    </message>
+    <message>
+        <source>the folder could not be made</source>
+        <translation>der Ordner ließ sich nicht anlegen</translation>
     </message>
 </context>
 <context>
@@ -1198,6 +1347,50 @@ Die Änderungen seit dem letzten Aufbewahren des Tisches fehlen beim nächsten S
     <message>
         <source>the change is kept, but no desk could be started to show it: %1</source>
         <translation>die Änderung ist aufbewahrt, aber kein Tisch konnte gestartet werden, der sie zeigt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ran_out</name>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>A date and a time of day: &quot;Dec 17 10:52&quot;.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>MMM d</source>
+        <translation>d. MMM</translation>
+    </message>
+    <message>
+        <source>%1 ran out at %2 while Kelvo Timers was closed</source>
+        <translation>%1 ist um %2 abgelaufen, während Kelvo Timers geschlossen war</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n timers ran out while Kelvo Timers was closed</source>
+        <translation>
+            <numerusform>%n Timer ist abgelaufen, während Kelvo Timers geschlossen war</numerusform>
+            <numerusform>%n Timer sind abgelaufen, während Kelvo Timers geschlossen war</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <extracomment>One of several timers that ran out: &quot;Pasta at 10:52&quot;.</extracomment>
+        <translation>%1 um %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 und %n weiterer</numerusform>
+            <numerusform>%1 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <extracomment>The last two of the timers named: &quot;Pasta at 10:52, Eggs at 10:55 and Rice at 11:00&quot;.</extracomment>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>%1 ran out at %2, while the computer was asleep</source>
+        <translation>%1 ist um %2 abgelaufen, während der Rechner schlief</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,11 @@ CommandLine::CommandLine()
                "(below zero: over), separated by tabs.")),
       json(QStringLiteral("json"),
            QCoreApplication::translate("CommandLine", "With --list: print the timers as JSON.")),
+      background(QStringLiteral("background"),
+                 QCoreApplication::translate(
+                     "CommandLine",
+                     "Start with the window hidden: the desk runs in the tray, and starting "
+                     "the program again shows it.")),
       helpOption(
           QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
           QCoreApplication::translate("CommandLine", "Displays help on commandline options.")),
@@ -47,7 +52,8 @@ CommandLine::CommandLine()
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
-    for (const QCommandLineOption &o : {newDesk, add, at, stopped, startAll, list, json})
+    for (const QCommandLineOption &o :
+         {newDesk, add, at, stopped, startAll, list, json, background})
         parser.addOption(o);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
@@ -97,6 +103,7 @@ std::optional<CommandLine::Request> CommandLine::parse(const QStringList &argume
     r.list = parser.isSet(list);
     r.json = parser.isSet(json);
     r.start = !parser.isSet(stopped);
+    r.background = parser.isSet(background);
 
     if (parser.values(add).size() > 1)
         return refuse(QCoreApplication::translate("CommandLine", "give --add once"));
@@ -105,7 +112,7 @@ std::optional<CommandLine::Request> CommandLine::parse(const QStringList &argume
             QCoreApplication::translate("CommandLine", "--at and --stopped go with --add"));
     if (r.json && !r.list)
         return refuse(QCoreApplication::translate("CommandLine", "--json goes with --list"));
-    if (r.list && (r.add || r.startAll || r.fresh || !positional.isEmpty()))
+    if (r.list && (r.add || r.startAll || r.fresh || r.background || !positional.isEmpty()))
         return refuse(
             QCoreApplication::translate("CommandLine", "--list goes alone (or with --json)"));
     if (r.add) {

@@ -31,6 +31,8 @@ public:
         bool startAll = false;
         bool list = false;
         bool json = false;
+        // --background: the window stays hidden; the desk runs in the tray.
+        bool background = false;
 
         // A request for a script: answered by the running desk when there is one.
         bool scripted() const { return add || startAll || list; }
@@ -53,6 +55,7 @@ private:
     QCommandLineOption startAll;
     QCommandLineOption list;
     QCommandLineOption json;
+    QCommandLineOption background;
     QCommandLineOption helpOption;
     QCommandLineOption versionOption;
 };

@@ -1050,7 +1050,9 @@ void MainWindow::make_actions()
             [this] { closeDrawerAction->setEnabled(true); });
     connect(settingsMenu, &SettingsMenu::closed, closeDrawerAction,
             [this] { closeDrawerAction->setEnabled(false); });
-    quitAction = action(tr("Quit"), tr("Quit"), {desk_keys::quit()}, [this] { close(); });
+    // Quit ends the program, running timers and all; closing may keep them.
+    quitAction =
+        action(tr("Quit"), tr("Quit"), {desk_keys::quit()}, [] { QCoreApplication::quit(); });
 
     undoAction = history->stack->createUndoAction(this, tr("Undo"));
     undoAction->setShortcuts(desk_keys::undo());

@@ -76,13 +76,21 @@ void Attention::_time_up(TimerId id)
     if (!t)
         return;
     shown.insert(id, Shown{t->target, t->start_instant, false});
+    const QString asleep = asleepBodies.take(id);
     if (notifier)
-        notifier->notify(id, summary(*t), body(*t),
+        notifier->notify(id, summary(*t), asleep.isEmpty() ? body(*t) : asleep,
                          NotifyOptions{.critical = true, .actions = true});
     if (sound)
         sound->start(id);
     if (window && !window->isActiveWindow())
         QApplication::alert(window);
+}
+
+void Attention::slept_through(const QList<ran_out::Missed> &missed)
+{
+    const LocalDateTime now = local_clock::now();
+    for (const ran_out::Missed &m : missed)
+        asleepBodies.insert(m.id, ran_out::while_asleep(m, now));
 }
 
 void Attention::_timer_changed(TimerId id)

@@ -3,6 +3,7 @@
 
 #include "core/desk_model.h"
 #include "core/local_clock.h"
+#include "core/ran_out.h"
 
 #include <QHash>
 #include <QObject>
@@ -50,6 +51,10 @@ public:
     // Brings the window forward with the card of timer `id` in view and in focus.
     void show_card(TimerId id);
 
+    // The timers that reached zero while the computer slept: their
+    // notifications, sent at the tick that follows the wake, say so.
+    void slept_through(const QList<ran_out::Missed> &missed);
+
 private:
     // The countdown a notification was shown for, so that a new one (a
     // restart, a minute more) withdraws it; and whether auto delete took
@@ -74,6 +79,8 @@ private:
     QPointer<Notifier> notifier;
     QPointer<AlarmSound> sound;
     QHash<TimerId, Shown> shown;
+    // The bodies of the notifications of timers that ran out in a sleep.
+    QHash<TimerId, QString> asleepBodies;
     // What the title was made from last, so a tick that changes none of it
     // costs no string work.
     bool titleMade = false;

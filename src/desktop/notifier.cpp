@@ -103,6 +103,10 @@ void Notifier::send(quint64 key, const std::shared_ptr<Shown> &entry)
         {QStringLiteral("category"), QStringLiteral("x-kelvo.timer.elapsed")},
         {QStringLiteral("desktop-entry"), QString::fromLatin1(kelvo_app_id)},
     };
+    if (entry->options.quiet) {
+        hints.remove(QStringLiteral("sound-name"));
+        hints.insert(QStringLiteral("category"), QStringLiteral("x-kelvo.note"));
+    }
     // A byte on the bus, as the notification protocol has it.
     if (entry->options.critical)
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
@@ -269,4 +273,19 @@ void Notifier::warn_once(const QString &reason)
     qWarning().noquote() << tr("Kelvo Timers: no desktop notification service answers (%1); "
                                "timers that run out show no notification.")
                                 .arg(reason);
+}
+
+void Notifier::withdraw_all()
+{
+    for (auto &[key, entry] : shown) {
+        if (entry->id == 0) {
+            entry->withdrawn = true;
+            continue;
+        }
+        QDBusMessage call = call_to(entry->server, QStringLiteral("CloseNotification"));
+        call << entry->id;
+        bus.call(call, QDBus::BlockWithGui, 1000);
+    }
+    shown.clear();
+    waiting.clear();
 }

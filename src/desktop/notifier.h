@@ -22,6 +22,9 @@ struct NotifyOptions {
     // Offers the actions of a timer that ran out (show it, restart it, one
     // more minute), where the server shows actions.
     bool actions = false;
+    // A note rather than an alarm (what the desk did while its window was
+    // closed): no alarm sound, not filed as a timer that ran out.
+    bool quiet = false;
 };
 
 // Tells the desktop that a timer ran out, through the freedesktop
@@ -57,6 +60,11 @@ public:
     // Withdraws the notification shown for `key`, also one whose call has not
     // been answered yet; nothing when there is none.
     void withdraw(quint64 key);
+
+    // Withdraws every notification shown and waits (a second at most each)
+    // until the server has taken it back: at quit, so that none is left on
+    // screen with buttons that no one answers.
+    void withdraw_all();
 
     // Asks the server what it can do, unless its answer is known or on its
     // way; capabilities_learnt() follows. notify() asks by itself, and holds

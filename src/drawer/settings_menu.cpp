@@ -202,6 +202,8 @@ void SettingsMenu::build_setting_rows(QVBoxLayout *layout)
     lockRow->setObjectName(QStringLiteral("lockRow"));
     autoDeleteRow = new SettingRow(tr("Auto delete expired timer"), false);
     autoDeleteRow->setObjectName(QStringLiteral("autoDeleteRow"));
+    autostartRow = new SettingRow(tr("Start with the session"), false);
+    autostartRow->setObjectName(QStringLiteral("autostartRow"));
 
     showClockCheck = showClockRow->checkbox;
     showClockCheck->setObjectName(QStringLiteral("showClockCheck"));
@@ -218,9 +220,11 @@ void SettingsMenu::build_setting_rows(QVBoxLayout *layout)
     lockCheck->setObjectName(QStringLiteral("lockCheck"));
     autoDeleteCheck = autoDeleteRow->checkbox;
     autoDeleteCheck->setObjectName(QStringLiteral("autoDeleteCheck"));
+    autostartCheck = autostartRow->checkbox;
+    autostartCheck->setObjectName(QStringLiteral("autostartCheck"));
 
     for (SettingRow *row : {showClockRow, showTimerModeRow, sortUrgentRow, vibrationRow, soundRow,
-                            lockRow, autoDeleteRow})
+                            lockRow, autostartRow, autoDeleteRow})
         layout->addWidget(row);
 }
 
@@ -349,6 +353,8 @@ void SettingsMenu::name_controls()
     lockCheck->setAccessibleName(tr("Lock desk"));
     lockCheck->setToolTip(desk_keys::with_key(tr("Lock or unlock the desk"), desk_keys::lock()));
     autoDeleteCheck->setToolTip(tr("Auto delete expired timer"));
+    autostartCheck->setToolTip(
+        tr("Start Kelvo Timers in the tray when you log in, with the window hidden"));
     autoDeleteSlider->setAccessibleName(tr("Time before auto delete"));
     autoDeleteSlider->setAccessibleDescription(tr("Seconds"));
     autoDeleteSlider->setToolTip(tr("Time before auto delete"));
@@ -367,6 +373,7 @@ void SettingsMenu::connect_controls()
     connect(sortUrgentCheck, &Switch::toggled, this, &SettingsMenu::sort_urgent_changed);
     connect(vibrationCheck, &Switch::toggled, this, &SettingsMenu::vibration_changed);
     connect(soundCheck, &Switch::toggled, this, &SettingsMenu::sound_changed);
+    connect(autostartCheck, &Switch::toggled, this, &SettingsMenu::autostart_changed);
     connect(lockCheck, &Switch::toggled, this, &SettingsMenu::lock_changed);
     connect(lockCheck, &Switch::toggled, this, &SettingsMenu::update_labels);
     connect(autoDeleteCheck, &Switch::toggled, this, &SettingsMenu::_auto_delete_toggled);

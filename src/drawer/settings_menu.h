@@ -65,6 +65,8 @@ public:
     SettingRow *lockRow = nullptr;
     SettingRow *autoDeleteRow = nullptr;
     SettingRow *soundRow = nullptr;
+    // Off by default: whether the session starts the desk, hidden in the tray.
+    SettingRow *autostartRow = nullptr;
     Switch *showClockCheck = nullptr;
     Switch *showTimerModeCheck = nullptr;
     Switch *sortUrgentCheck = nullptr;
@@ -72,6 +74,7 @@ public:
     Switch *lockCheck = nullptr;
     Switch *autoDeleteCheck = nullptr;
     Switch *soundCheck = nullptr;
+    Switch *autostartCheck = nullptr;
     QFrame *autoDeleteDelayContainer = nullptr;
     QLabel *autoDeleteDelayLabelTitle = nullptr;
     QSlider *autoDeleteSlider = nullptr;
@@ -119,6 +122,7 @@ signals:
     void sort_urgent_changed(bool on);
     void vibration_changed(bool on);
     void sound_changed(bool on);
+    void autostart_changed(bool on);
     void lock_changed(bool locked);
     void auto_delete_changed(bool on);
     void auto_delete_delay_changed(int seconds);

@@ -330,6 +330,11 @@ void TestDeskRequests::commandLines_data()
     QTest::newRow("start all") << QStringList{"--start-all"} << "start-all";
     QTest::newRow("list") << QStringList{"--list"} << "list";
     QTest::newRow("list as JSON") << QStringList{"--list", "--json"} << "list json";
+    QTest::newRow("in the background") << QStringList{"--background"} << "desk background";
+    QTest::newRow("a new desk in the background")
+        << QStringList{"--new", "--background"} << "desk fresh background";
+    QTest::newRow("list in the background")
+        << QStringList{"--list", "--background"} << "!--list";
     QTest::newRow("Qt's own options are left to Qt")
         << QStringList{"-platform", "offscreen", "-style=fusion", "-reverse"} << "desk";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "!Unknown option 'bogus'";
@@ -394,6 +399,8 @@ void TestDeskRequests::commandLines()
         got << QStringLiteral("list");
     if (r->json)
         got << QStringLiteral("json");
+    if (r->background)
+        got << QStringLiteral("background");
     QCOMPARE(got.join(QLatin1Char(' ')), request);
 }
 
