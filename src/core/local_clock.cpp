@@ -183,14 +183,30 @@ void set_boot_source(std::function<microseconds()> fn)
     anchor().reset();
 }
 
+namespace {
+
+// How far the wall clock was set, as of the latest reading: a conversion does
+// not read the clock again, so a start sees the one moment it was given.
+microseconds set_by()
+{
+    if (anchor())
+        return anchor()->setBy;
+    // A wall-clock source standing in for both clocks is never set apart.
+    if ((source() || instantSource()) && !bootSource())
+        return {};
+    return read_both().setBy;
+}
+
+} // namespace
+
 Instant to_wall(Instant real)
 {
-    return real + read_both().setBy;
+    return real + set_by();
 }
 
 Instant from_wall(Instant wall)
 {
-    return wall - read_both().setBy;
+    return wall - set_by();
 }
 
 namespace {

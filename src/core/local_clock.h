@@ -59,9 +59,10 @@ void set_instant_source(std::function<Instant()> source);
 // is set. An empty function restores the system's boot-time clock.
 void set_boot_source(std::function<std::chrono::microseconds()> source);
 
-// A real-time instant as the wall clock names it at present (what a file
-// keeps), and back: they move by how far the wall clock was set since the
-// first reading.
+// A real-time instant as the wall clock names it (what a file keeps), and
+// back: they move by how far the wall clock was set since the first reading,
+// as the latest reading found (every tick reads the clock). They read the
+// clock only when nothing has read it yet.
 Instant to_wall(Instant real);
 Instant from_wall(Instant wall);
 
