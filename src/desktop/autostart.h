@@ -14,8 +14,8 @@ namespace autostart {
 QString entry_path();
 // Whether the entry is there.
 bool enabled();
-// The entry's text for `program` (a path; quoted as the desktop entry
-// specification asks when it holds spaces or quotes).
+// The entry's text for `program` (a path; quoted, as a desktop entry's Exec
+// key wants it, when it holds spaces or quotes).
 QByteArray entry(const QString &program);
 // Writes the entry for `program`, or removes it. False, with the reason in
 // *error, when the file could not be written or removed.
