@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -41,8 +42,12 @@ namespace {
 int list_kept_desk(const CommandLine::Request &request)
 {
     const QString path = DeskKeeper::default_path();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        // No desk kept: an empty list, which a script reading JSON can read.
+        if (request.json)
+            std::fputs("[]\n", stdout);
         return 0;
+    }
     QString reason;
     const std::optional<timer_set_file::Document> document =
         timer_set_file::read_file(path, &reason);
@@ -338,8 +343,16 @@ int main(int argc, char *argv[])
             print_error(error);
             return 1;
         }
-        if (again->help)
-            translated.parser.showHelp(0);
+        if (again->help) {
+            // Qt names the program by the path it was started from (a build
+            // folder's); the help names it as the user types it.
+            QString help = translated.parser.helpText();
+            const QString started = QCoreApplication::arguments().value(0);
+            if (!started.isEmpty() && help.contains(started))
+                help.replace(help.indexOf(started), started.size(), QStringLiteral("kelvo-timers"));
+            std::fputs(qPrintable(help), stdout);
+            return 0;
+        }
         if (again->version)
             translated.parser.showVersion();
     }

@@ -134,6 +134,13 @@ void TestAttention::titleNamesTheMostUrgentRunningCard_data()
     QTest::newRow("a card in overtime is the most urgent")
         << QList<CardSpec>{pasta(300), {QStringLiteral("Egg"), QStringLiteral("duration"), 5, true}}
         << 12'700 << "+7 s \u00b7 \u2068Egg\u2069 \u2013 Kelvo Timers";
+    QTest::newRow("after its first minute of overtime, the next end leads")
+        << QList<CardSpec>{pasta(300), {QStringLiteral("Tea"), QStringLiteral("duration"), 5, true}}
+        << 70'700 << "00:03:50 \u00b7 \u2068Pasta\u2069 \u2013 Kelvo Timers";
+    QTest::newRow("of overtimes only, the latest")
+        << QList<CardSpec>{{QStringLiteral("Egg"), QStringLiteral("duration"), 5, true},
+                           {QStringLiteral("Tea"), QStringLiteral("duration"), 20, true}}
+        << 130'700 << "+1:50 \u00b7 \u2068Tea\u2069 \u2013 Kelvo Timers";
     QTest::newRow("target card") << QList<CardSpec>{{QStringLiteral("Call"),
                                                      QStringLiteral("target"), 8 * 3600 + 1800,
                                                      true}}

@@ -41,6 +41,8 @@ private slots:
     void textOnlyOptionsNeedNoDisplay();
     void wrongCommandLinesAreRefused_data();
     void wrongCommandLinesAreRefused();
+    void listOfNoDeskIsEmpty_data();
+    void listOfNoDeskIsEmpty();
     void wrongCommandLinesNeedNoDisplay_data();
     void wrongCommandLinesNeedNoDisplay();
     void signalKeepsTheDesk_data();
@@ -118,6 +120,9 @@ void TestStartup::textOnlyOptionsNeedNoDisplay_data()
                             << "--new";
     QTest::newRow("--help names FILE") << "--help"
                                        << "FILE";
+    // Not the path of the folder it was built in.
+    QTest::newRow("--help names the program") << "--help"
+                                              << "Usage: kelvo-timers [";
 }
 
 void TestStartup::textOnlyOptionsNeedNoDisplay()
@@ -137,6 +142,28 @@ void TestStartup::textOnlyOptionsNeedNoDisplay()
     QCOMPARE(program.exitCode(), 0);
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     QVERIFY2(out.contains(says), qPrintable(out));
+}
+
+void TestStartup::listOfNoDeskIsEmpty_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("text") << QStringList{"--list"} << QByteArray();
+    QTest::newRow("JSON, which a script can read") << QStringList{"--list", "--json"}
+                                                   << QByteArray("[]\n");
+}
+
+// No desk kept yet (and none running): the list is empty, not missing.
+void TestStartup::listOfNoDeskIsEmpty()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    QProcess list;
+    start(list, arguments);
+    QVERIFY(list.waitForFinished(20000));
+    QCOMPARE(list.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(list.exitCode(), 0);
+    QCOMPARE(list.readAllStandardOutput(), out);
 }
 
 void TestStartup::wrongCommandLinesAreRefused_data()

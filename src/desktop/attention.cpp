@@ -211,17 +211,26 @@ void Attention::update_title(LocalDateTime now)
     if (!window)
         return;
     const DeskModel *desk = window->desk;
-    // The most urgent timer is the running one whose end comes first; of
-    // equal ends, the first on the desk.
+    // The title follows the timer that ends next. One in overtime leads only
+    // in its first minute, while its end is news; after that a timer still
+    // counting leads, and only a desk of old overtimes names the latest.
     const Timer *urgent = nullptr;
-    for (const Timer &t : desk->timers()) {
-        if (t.running && t.target && !t.paused() && (!urgent || *t.target < *urgent->target))
-            urgent = &t;
-    }
     std::int64_t left = 0;
-    if (urgent) {
-        const countdown::State state = urgent->state_at(desk->settings(), now);
-        left = state.stage == countdown::Stage::Overtime ? -state.overtime : state.seconds_left;
+    bool urgentIsNews = false;
+    for (const Timer &t : desk->timers()) {
+        if (!t.running || !t.target || t.paused())
+            continue;
+        const countdown::State state = t.state_at(desk->settings(), now);
+        const bool over = state.stage == countdown::Stage::Overtime;
+        const std::int64_t tLeft = over ? -state.overtime : state.seconds_left;
+        const bool news = !over || state.overtime <= 60;
+        const bool better = !urgent || (news && !urgentIsNews) ||
+                            (news == urgentIsNews && (news ? tLeft < left : tLeft > left));
+        if (better) {
+            urgent = &t;
+            left = tLeft;
+            urgentIsNews = news;
+        }
     }
     const QString name = urgent ? urgent->name : QString();
     const QString &file = window->current_file();

@@ -937,6 +937,8 @@ void TstTimerSetFile::readFileRefusesWhatIsNotARegularFile()
     }
     QVERIFY(!document);
     QVERIFY2(error.startsWith(reason), qPrintable(error));
+}
+
 void TstTimerSetFile::refusalsNeverQuoteTheFile_data()
 {
     // Files that are no timer sets, each with a secret where the parser
