@@ -65,10 +65,11 @@ for prefix in /usr /opt/kelvo-timers; do
         [ -z "$warnings" ] || fail "man warns about the manual page $page: $warnings"
     done
 
-    # The bus starts the program installed under this prefix, by its own name.
+    # The bus starts the program installed under this prefix, by its own name,
+    # without a window: a search in the desktop's overview starts it unasked.
     service=$dest/share/dbus-1/services/$id.service
     grep -qxF "Name=$id" "$service" || fail "$service does not name $id"
-    grep -qxF "Exec=$prefix/bin/kelvo-timers" "$service" ||
+    grep -qxF "Exec=$prefix/bin/kelvo-timers --background" "$service" ||
         fail "$service does not start $prefix/bin/kelvo-timers: $(grep '^Exec=' "$service")"
 
     # The desktop's searches ask the program's bus name, at the paths it
