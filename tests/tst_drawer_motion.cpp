@@ -75,7 +75,6 @@ void TestDrawerMotion::openFully()
 
 int TestDrawerMotion::wanted_height() const
 {
-    menu->make_contents();
     menu->layout()->activate();
     return menu->layout()->sizeHint().height();
 }
