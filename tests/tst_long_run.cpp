@@ -75,6 +75,7 @@ struct Lcg {
 struct Tracked {
     QPointer<TimerWidget> card;
     countdown_model::Card model;
+    // How often the desk removed its timer.
     int requests = 0;
     int destroyed = 0;
     bool removed = false;
@@ -123,7 +124,11 @@ void TestLongRun::aDayOnABusyDesk()
         auto t = std::make_unique<Tracked>();
         t->card = w.timers.last();
         Tracked *raw = t.get();
-        connect(t->card, &TimerWidget::delete_requested, this, [raw] { ++raw->requests; });
+        const TimerId id = t->card->timer_id();
+        connect(w.desk, &DeskModel::timer_removed, this, [raw, id](TimerId gone) {
+            if (gone == id)
+                ++raw->requests;
+        });
         connect(t->card, &QObject::destroyed, this, [raw] { ++raw->destroyed; });
         const bool duration = rng.below(2) == 0;
         // Mostly counts of a few minutes, a quarter of them much longer; a
@@ -182,15 +187,17 @@ void TestLongRun::aDayOnABusyDesk()
             case State::Counting: break;
             }
             ++seen.colours[e.border];
-            if (card->blink_state != t->model.blink) {
-                QFAIL(qPrintable(QStringLiteral("tick %1: a card blinked out of step").arg(tick)));
-            }
+            // Auto delete takes the timer before the cards are shown: its
+            // card leaves the desk without another picture.
             if (e.removal) {
                 QCOMPARE(t->requests, 1);
                 QVERIFY(!w.timers.contains(card));
                 t->removed = true;
                 ++seen.removed;
                 continue;
+            }
+            if (card->blink_state != t->model.blink) {
+                QFAIL(qPrintable(QStringLiteral("tick %1: a card blinked out of step").arg(tick)));
             }
             QCOMPARE(t->requests, 0);
             if (!secondMark)

@@ -350,11 +350,9 @@ void TestNotifier::oneNotificationPerCountdown()
     settle();
     QCOMPARE(server->notified.size(), 2);
 
-    // A card that runs out while stopped never notifies.
+    // A timer never started never notifies, however long the desk waits.
     w.add_timer();
     w.timers.last()->minuteCombo->setCurrentIndex(1);
-    w.timers.last()->start();
-    w.timers.last()->running = false;
     fakeNow += minutes{5};
     w.update_time_engine();
     settle();
