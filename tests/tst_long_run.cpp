@@ -143,8 +143,8 @@ void TestLongRun::aDayOnABusyDesk()
             countdown_model::floor_div(countdown_model::wall_us(fakeNow), countdown_model::usPerSecond) %
             countdown_model::secondsPerDay;
         t->model.pickerSeconds = duration ? length : (nowOfDay + 1 + length) % countdown_model::secondsPerDay;
-        if (duration)
-            t->card->set_mode(QStringLiteral("duration"));
+        // A new card takes the mode chosen last: each says its own.
+        t->card->set_mode(duration ? QStringLiteral("duration") : QStringLiteral("target"));
         set_pickers(t->card, t->model.pickerSeconds);
         t->card->start();
         t->model.start(fakeNow);
