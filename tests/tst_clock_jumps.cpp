@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A wall clock that is set back or forward while cards count: every card
 // follows the new time at once, by the same rules as always, and auto delete
-// removes each card exactly once. Setting the system clock moves real time
-// as well, so a duration follows the set clock here just as a clock time does;
-// a zone or summer-time change, which moves only the wall clock, is tst_dst's.
+// removes each card exactly once. Setting the clock does not move real time
+// (the boot-time clock runs on by the ticks alone), so a clock time follows
+// the set clock while a duration counts on as if nothing happened; a zone or
+// summer-time change is tst_dst's.
 
 #include "countdown_model.h"
 #include "desk/flow_layout.h"
@@ -61,24 +62,36 @@ private:
     // One tick at fakeNow, then everything the desk shows is checked.
     void tick_and_check(MainWindow &w, std::vector<std::unique_ptr<Tracked>> &cards);
 
+    // Milliseconds since the epoch in real time: the wall clock's at the
+    // start, moved on by the boot-time clock.
+    std::int64_t real_ms() const { return startMs + (boot - bootAtStart).count() / 1000; }
+
     LocalDateTime fakeNow;
+    microseconds boot{};
+    microseconds bootAtStart{};
+    std::int64_t startMs = 0;
 };
 
 void TestClockJumps::init()
 {
     fakeNow = local_clock::make(2026, 6, 10, 10, 0, 0, 300000);
     local_clock::set_source([this] { return fakeNow; });
+    boot = bootAtStart = hours{3};
+    local_clock::set_boot_source([this] { return boot; });
+    startMs = *local_clock::to_epoch_ms(fakeNow);
 }
 
 void TestClockJumps::cleanup()
 {
     local_clock::set_source({});
+    local_clock::set_boot_source({});
     flush_deletions();
 }
 
 void TestClockJumps::tick_and_check(MainWindow &w, std::vector<std::unique_ptr<Tracked>> &cards)
 {
     fakeNow += milliseconds{250};
+    boot += milliseconds{250};
     w.update_time_engine();
 
     QCOMPARE(w.clock->text(), countdown_model::clock_text(
@@ -104,7 +117,7 @@ void TestClockJumps::tick_and_check(MainWindow &w, std::vector<std::unique_ptr<T
             continue;
         }
 
-        const countdown_model::Expected e = t->model.update(fakeNow);
+        const countdown_model::Expected e = t->model.update(fakeNow, real_ms());
         t->last = e;
         // Auto delete takes the timer before the cards are shown: its card
         // leaves the desk without another picture.
@@ -220,7 +233,7 @@ void TestClockJumps::cardsFollowAJumpingClock()
             t->model.delay = delay;
             set_pickers(t->card, t->model.pickerSeconds);
             t->card->start();
-            t->model.start(fakeNow);
+            t->model.start(fakeNow, real_ms());
             t->started = true;
         }
         cards.push_back(std::move(t));
@@ -254,10 +267,13 @@ void TestClockJumps::cardsFollowAJumpingClock()
         }
     }
 
-    // An hour forward puts the watched card far past its delay; the long one
-    // and the one never started stay whatever happens.
-    if (autoDelete && jumps == QList<int>{3600})
+    // An hour forward puts a watched clock time far past its delay; a
+    // watched duration still counting has twelve seconds less to go. The long
+    // one and the one never started stay whatever happens.
+    if (autoDelete && jumps == QList<int>{3600} && !duration)
         QVERIFY(watched.removed);
+    if (duration && state == QLatin1String("counting"))
+        QVERIFY(!watched.removed);
     if (!autoDelete)
         QVERIFY(!watched.removed);
     QCOMPARE(w.timers.size(), watched.removed ? 2 : 3);

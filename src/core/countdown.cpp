@@ -37,7 +37,8 @@ Start start_at(LocalDateTime now, Instant now_instant, bool duration_mode,
     if (duration_mode) {
         s.start_instant = floor<seconds>(now_instant) + seconds{1};
         s.target =
-            local_clock::to_local(*s.start_instant + seconds{picker_seconds}).value_or(s.target);
+            local_clock::to_local(local_clock::to_wall(*s.start_instant + seconds{picker_seconds}))
+                .value_or(s.target);
     }
     return s;
 }
@@ -220,8 +221,10 @@ State state_with(const Countdown &c, LocalDateTime now, LocalDateTime current_se
 State state_at(const Countdown &c, LocalDateTime now, LocalDateTime current_second)
 {
     std::optional<Instant> instant;
-    if (c.duration_mode && c.start_instant)
-        instant = local_clock::to_instant(now);
+    if (c.duration_mode && c.start_instant) {
+        if (const std::optional<Instant> wall = local_clock::to_instant(now))
+            instant = local_clock::from_wall(*wall);
+    }
     return state_with(c, now, current_second, instant);
 }
 
@@ -251,7 +254,8 @@ Start resume_paused(LocalDateTime now, Instant now_instant, std::int64_t seconds
     if (duration_mode) {
         s.duration_seconds = left.count();
         s.start_instant = floor<seconds>(now_instant);
-        s.target = local_clock::to_local(*s.start_instant + left).value_or(s.target);
+        s.target =
+            local_clock::to_local(local_clock::to_wall(*s.start_instant + left)).value_or(s.target);
     }
     return s;
 }
@@ -273,7 +277,8 @@ Countdown add_minute(Countdown c, LocalDateTime now, Instant now_instant)
     if (c.duration_mode) {
         c.duration_seconds = c.duration_seconds.value_or(0) + 60;
         if (c.start_instant)
-            c.target = local_clock::to_local(*c.start_instant + seconds{*c.duration_seconds})
+            c.target = local_clock::to_local(
+                           local_clock::to_wall(*c.start_instant + seconds{*c.duration_seconds}))
                            .value_or(*c.target);
     }
     return c;

@@ -188,7 +188,8 @@ namespace {
 // The present moment in real time for a local reading of the clock.
 Instant instant_of(LocalDateTime now)
 {
-    return local_clock::to_instant(now).value_or(Instant{now.time_since_epoch()});
+    return local_clock::from_wall(
+        local_clock::to_instant(now).value_or(Instant{now.time_since_epoch()}));
 }
 
 } // namespace

@@ -27,6 +27,54 @@ std::function<Instant()> &instantSource()
     return fn;
 }
 
+std::function<microseconds()> &bootSource()
+{
+    static std::function<microseconds()> fn;
+    return fn;
+}
+
+// Where real time starts: the wall clock's instant and the boot-time clock at
+// the first reading, and how far the wall clock was set since. Only the GUI
+// thread reads the clock.
+struct Anchor {
+    Instant wall;
+    microseconds boot;
+    microseconds setBy{};
+};
+std::optional<Anchor> &anchor()
+{
+    static std::optional<Anchor> a;
+    return a;
+}
+
+// The boot-time clock: runs through suspend, and setting the wall clock does
+// not move it. Empty while a wall-clock source stands in for the whole clock.
+std::optional<microseconds> boot_time()
+{
+    if (const auto &fn = bootSource())
+        return fn();
+    if (source() || instantSource())
+        return std::nullopt;
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
+        return std::nullopt;
+    return duration_cast<microseconds>(seconds{ts.tv_sec} + nanoseconds{ts.tv_nsec});
+}
+
+// The wall clock's present instant and the same moment in real time, and how
+// far the wall clock was set since the first reading.
+struct Both {
+    LocalDateTime local;
+    Instant wall;
+    Instant real;
+    microseconds setBy{};
+};
+
+// The two clocks are read one after the other, so their difference wavers by
+// a few microseconds without anyone setting the clock: a setting is taken
+// note of when it moves the difference by more than this.
+constexpr microseconds settingNoticed = milliseconds{1};
+
 // Earliest and latest instants we convert: 0001-01-01 and 9999-12-31 UTC,
 // with a day's margin for the time zone offset.
 constexpr std::int64_t min_epoch_s = -62135596800LL + 86400;
@@ -78,34 +126,87 @@ void set_source(std::function<LocalDateTime()> fn)
 {
     source() = std::move(fn);
     instantSource() = {};
+    anchor().reset();
 }
+
+namespace {
+
+Both read_both()
+{
+    Both b;
+    if (const auto &fn = source()) {
+        b.local = fn();
+        b.wall = to_instant(b.local).value_or(Instant{b.local.time_since_epoch()});
+    } else {
+        b.wall = instantSource() ? instantSource()()
+                                 : time_point_cast<microseconds>(system_clock::now());
+        b.local = to_local(b.wall).value_or(LocalDateTime{});
+    }
+    const std::optional<microseconds> boot = boot_time();
+    if (!boot) {
+        b.real = b.wall;
+        return b;
+    }
+    if (!anchor())
+        anchor() = Anchor{b.wall, *boot};
+    b.real = anchor()->wall + (*boot - anchor()->boot);
+    const microseconds setBy = b.wall - b.real;
+    if (abs(setBy - anchor()->setBy) > settingNoticed)
+        anchor()->setBy = setBy;
+    b.setBy = anchor()->setBy;
+    return b;
+}
+
+} // namespace
 
 Instant instant_now()
 {
-    if (const auto &fn = instantSource())
-        return fn();
-    if (const auto &fn = source()) {
-        const LocalDateTime wall = fn();
-        return to_instant(wall).value_or(Instant{wall.time_since_epoch()});
-    }
-    return time_point_cast<microseconds>(system_clock::now());
+    return read_both().real;
 }
 
 Reading read()
 {
-    if (const auto &fn = source()) {
-        const LocalDateTime wall = fn();
-        return {wall, to_instant(wall).value_or(Instant{wall.time_since_epoch()})};
-    }
-    const Instant instant =
-        instantSource() ? instantSource()() : time_point_cast<microseconds>(system_clock::now());
-    return {to_local(instant).value_or(LocalDateTime{}), instant};
+    const Both b = read_both();
+    return {b.local, b.real};
 }
 
 void set_instant_source(std::function<Instant()> fn)
 {
     instantSource() = std::move(fn);
     source() = {};
+    anchor().reset();
+}
+
+void set_boot_source(std::function<microseconds()> fn)
+{
+    bootSource() = std::move(fn);
+    anchor().reset();
+}
+
+namespace {
+
+// How far the wall clock was set, as of the latest reading: a conversion does
+// not read the clock again, so a start sees the one moment it was given.
+microseconds set_by()
+{
+    if (anchor())
+        return anchor()->setBy;
+    // A wall-clock source standing in for both clocks is never set apart.
+    if ((source() || instantSource()) && !bootSource())
+        return {};
+    return read_both().setBy;
+}
+
+} // namespace
+
+Instant to_wall(Instant real)
+{
+    return real + set_by();
+}
+
+Instant from_wall(Instant wall)
+{
+    return wall - set_by();
 }
 
 namespace {

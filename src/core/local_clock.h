@@ -15,6 +15,10 @@ using LocalDateTime = std::chrono::local_time<std::chrono::microseconds>;
 
 // A moment in real time to the microsecond, counted in UTC: the time zone and
 // its daylight-saving changes do not move it, and differences are real seconds.
+// A reading of the clock gives one on the boot-time clock: it starts at the
+// wall clock's UTC time when the program first reads the clock and runs on in
+// real time, through sleep, whatever the wall clock is set to later. A file
+// keeps wall-clock instants instead: to_wall() and from_wall() convert.
 using Instant = std::chrono::sys_time<std::chrono::microseconds>;
 
 // The one place that reads the system clock and converts between local time
@@ -28,12 +32,12 @@ LocalDateTime now();
 // instant_now() then reads the source's wall-clock time through the zone.
 void set_source(std::function<LocalDateTime()> source);
 
-// The present moment in real time: from the instant source if one is set, else
-// the wall-clock source read through the zone, else the system clock.
+// The present moment in real time, on the boot-time clock (see Instant).
 Instant instant_now();
 
 // now() and instant_now() from one reading of the clock, so a tick that needs
-// both sees one moment.
+// both sees one moment. The wall clock can be set while real time runs on, so
+// `now` and `instant` part by what it was set by since the first reading.
 struct Reading {
     LocalDateTime now;
     Instant instant;
@@ -46,6 +50,21 @@ Reading read();
 // under it. An empty function restores the system clock; set_source() and this
 // each replace the other.
 void set_instant_source(std::function<Instant()> source);
+
+// Replaces the boot-time clock (time since boot, running through sleep): with
+// it a test sets the wall clock and real time apart, as a clock set by hand or
+// by NTP does. While a wall-clock source (either of the two above) is set and
+// this is not, real time follows the wall-clock source. Real time starts again
+// at the wall clock's time with the next reading after any of the three sources
+// is set. An empty function restores the system's boot-time clock.
+void set_boot_source(std::function<std::chrono::microseconds()> source);
+
+// A real-time instant as the wall clock names it (what a file keeps), and
+// back: they move by how far the wall clock was set since the first reading,
+// as the latest reading found (every tick reads the clock). They read the
+// clock only when nothing has read it yet.
+Instant to_wall(Instant real);
+Instant from_wall(Instant wall);
 
 // Whether the system's time zone changed since the last call: the TZ variable,
 // or the file /etc/localtime names (its link, or the file itself when TZ is

@@ -48,8 +48,10 @@ countdown::State Timer::state_at(const DeskSettings &settings, LocalDateTime now
 
 Timer Timer::started_at(LocalDateTime now, std::optional<Instant> now_instant) const
 {
-    if (!now_instant)
-        now_instant = local_clock::to_instant(now);
+    if (!now_instant) {
+        if (const std::optional<Instant> wall = local_clock::to_instant(now))
+            now_instant = local_clock::from_wall(*wall);
+    }
     const bool duration = mode == TimerMode::Duration;
     countdown::Countdown c = countdown({});
     countdown::take_start(
@@ -80,8 +82,10 @@ timer_set_file::EventRecord Timer::record() const
     r.target = target;
     if (running && start_instant && duration_seconds) {
         // The end of a real-time duration is an instant: the file holds that
-        // one, whatever zone or daylight-saving change came since the start.
-        r.target_instant = *start_instant + std::chrono::seconds{*duration_seconds};
+        // one, whatever zone or daylight-saving change came since the start,
+        // as the wall clock names it now (a restart reads it by the wall clock).
+        r.target_instant =
+            local_clock::to_wall(*start_instant + std::chrono::seconds{*duration_seconds});
         r.target = local_clock::to_local(*r.target_instant).value_or(*target);
     }
     r.mode = mode_name(mode);
@@ -120,7 +124,9 @@ Timer Timer::from_record(const timer_set_file::EventRecord &record, LocalDateTim
         t.countdown_start = s.countdown_start;
         t.target = s.target;
         t.duration_seconds = s.duration_seconds;
-        t.start_instant = s.start_instant;
+        // The file's instants are the wall clock's; the program counts real time.
+        if (s.start_instant)
+            t.start_instant = local_clock::from_wall(*s.start_instant);
         t.running = true;
     }
     return t;

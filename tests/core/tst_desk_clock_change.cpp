@@ -5,6 +5,7 @@
 #include "support/time_zone.h"
 #include "core/timer_set_file.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <cstdlib>
@@ -70,7 +71,111 @@ private slots:
     void cleanup()
     {
         local_clock::set_source({});
+        local_clock::set_boot_source({});
         use_zone("UTC");
+    }
+
+    // The wall clock set by hand or by NTP right after a start: a duration
+    // counts the real seconds of the boot-time clock and rings once at its
+    // real end, in the desk kept open and in one read back from its file
+    // halfway; a clock time follows the wall clock from the next tick on.
+    void durationsIgnoreAClockSet_data()
+    {
+        QTest::addColumn<int>("clockSetS");
+        QTest::addColumn<int>("durationS");
+        QTest::addColumn<int>("meetingMinute"); // the meeting is at 10:MM
+        // Ticks (real seconds after the duration's start) at which the meeting rings.
+        QTest::addColumn<int>("meetingRingsAt");
+
+        QTest::newRow("set an hour forward: the meeting has passed") << 3600 << 600 << 30 << 0;
+        QTest::newRow("set two minutes back: the meeting comes later") << -120 << 60 << 1 << 179;
+        QTest::newRow("NTP steps three seconds back") << -3 << 60 << 1 << 62;
+        QTest::newRow("NTP steps two seconds forward") << 2 << 60 << 1 << 57;
+        QTest::newRow("the clock is not set") << 0 << 60 << 1 << 59;
+    }
+
+    void durationsIgnoreAClockSet()
+    {
+        QFETCH(int, clockSetS);
+        QFETCH(int, durationS);
+        QFETCH(int, meetingMinute);
+        QFETCH(int, meetingRingsAt);
+
+        use_zone("Europe/Berlin");
+        const LocalDateTime startWall = local_clock::make(2026, 6, 10, 10, 0, 0, 500000);
+        LocalDateTime wall = startWall;
+        microseconds boot = hours{7};
+        local_clock::set_source([&wall] { return wall; });
+        local_clock::set_boot_source([&boot] { return boot; });
+
+        DeskModel desk;
+        Timer p;
+        p.name = QStringLiteral("Pasta");
+        p.minute = durationS / 60;
+        p.second = durationS % 60;
+        p.mode = TimerMode::Duration;
+        const TimerId pasta = desk.add_timer(p);
+        Timer m;
+        m.name = QStringLiteral("Meeting");
+        m.hour = 10;
+        m.minute = meetingMinute;
+        const TimerId meeting = desk.add_timer(m);
+        local_clock::Reading clock = local_clock::read();
+        QCOMPARE(desk.start_all(clock.now, clock.instant), 2);
+
+        QHash<TimerId, QList<int>> rang;
+        int tick = -1;
+        QObject::connect(&desk, &DeskModel::time_up, &desk,
+                         [&](TimerId id) { rang[id].append(tick); });
+        DeskModel back;
+        TimerId backPasta = 0;
+        QObject::connect(&back, &DeskModel::time_up, &back, [&](TimerId id) {
+            if (id == backPasta)
+                rang[0].append(tick);
+        });
+
+        // The duration counts from 10:00:01; the clock is set at once. Tick
+        // k comes half a second into the k-th real second of the duration.
+        const int last = std::max(durationS, meetingRingsAt) + 2;
+        for (tick = 0; tick <= last; ++tick) {
+            wall = startWall + seconds{clockSetS + tick + 1};
+            boot = hours{7} + seconds{tick + 1};
+            clock = local_clock::read();
+            desk.tick(clock.now, clock.instant);
+            if (backPasta)
+                back.tick(clock.now, clock.instant);
+
+            const countdown::State ps = state_of(desk, pasta);
+            if (tick < durationS) {
+                QCOMPARE(ps.stage, countdown::Stage::Counting);
+                QCOMPARE(ps.seconds_left, std::int64_t(durationS - tick));
+            } else {
+                QCOMPARE(ps.overtime, std::int64_t(tick - durationS));
+            }
+            if (tick < meetingRingsAt)
+                QCOMPARE(state_of(desk, meeting).seconds_left, std::int64_t(meetingRingsAt - tick));
+
+            if (tick == durationS / 2) {
+                // Kept halfway: the file names the end by the wall clock as
+                // it is set now, and a desk read back counts on to it.
+                const QByteArray written = desk.write().value_or(QByteArray());
+                const std::optional<std::int64_t> endMs = local_clock::to_epoch_ms(
+                    local_clock::make(2026, 6, 10, 10, 0, 1) + seconds{clockSetS + durationS});
+                QVERIFY(endMs);
+                QCOMPARE(written_targets(written).value(0), *endMs);
+                const std::optional<timer_set_file::Document> document =
+                    timer_set_file::read(written);
+                QVERIFY(document);
+                back.load(*document, local_clock::now(), QString());
+                backPasta = back.timers().at(0).id;
+                QCOMPARE(state_of(back, backPasta).seconds_left, std::int64_t(durationS - tick));
+            }
+            if (backPasta && tick < durationS)
+                QCOMPARE(state_of(back, backPasta).seconds_left, std::int64_t(durationS - tick));
+        }
+        QCOMPARE(rang.value(pasta), QList<int>{durationS});
+        QCOMPARE(rang.value(0), QList<int>{durationS});
+        QCOMPARE(rang.value(meeting), QList<int>{meetingRingsAt});
     }
 
     void durationsCountRealTimeTargetsTheWallClock_data()

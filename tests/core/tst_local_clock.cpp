@@ -34,6 +34,7 @@ private slots:
     void cleanup()
     {
         local_clock::set_source({});
+        local_clock::set_boot_source({});
         use_zone("Europe/Berlin");
         local_clock::zone_changed();
     }
@@ -52,6 +53,9 @@ private slots:
     void instantSourceReadThroughTheZone();
     void wallSourceGivesItsInstant();
     void instantConversionLimits();
+    void realTimeRunsOnTheBootClock_data();
+    void realTimeRunsOnTheBootClock();
+    void systemClocksAgree();
     void zoneChangeIsNoticed_data();
     void zoneChangeIsNoticed();
 };
@@ -272,6 +276,58 @@ void TestLocalClock::zoneChangeIsNoticed()
     QCOMPARE(backMs, std::optional<std::int64_t>(julyNoonUtcMs));
     QCOMPARE(local_clock::to_epoch_ms(make(2026, 7, 1, 12, 0, 0)),
              std::optional<std::int64_t>(julyNoonUtcMs - offset * 1000LL));
+}
+
+void TestLocalClock::realTimeRunsOnTheBootClock_data()
+{
+    // Seconds the wall clock is set by, in a second's time.
+    QTest::addColumn<int>("clockSetS");
+    QTest::newRow("set an hour forward") << 3600;
+    QTest::newRow("set two minutes back") << -120;
+    QTest::newRow("stepped back three seconds") << -3;
+    QTest::newRow("not set") << 0;
+}
+
+void TestLocalClock::realTimeRunsOnTheBootClock()
+{
+    QFETCH(int, clockSetS);
+    const seconds clockSet{clockSetS};
+
+    LocalDateTime wall = make(2026, 7, 1, 14, 0, 0, 250000);
+    microseconds boot = hours{5};
+    local_clock::set_source([&wall] { return wall; });
+    local_clock::set_boot_source([&boot] { return boot; });
+    const Instant start = instant_ms(julyNoonUtcMs) + milliseconds{250};
+    QCOMPARE(local_clock::instant_now(), start);
+
+    wall += seconds{1} + clockSet;
+    boot += seconds{1};
+    const local_clock::Reading r = local_clock::read();
+    QCOMPARE(r.now, wall);
+    // Real time took the second that passed and nothing of the clock's setting.
+    QCOMPARE(r.instant, start + seconds{1});
+    QCOMPARE(local_clock::instant_now(), start + seconds{1});
+    // A file names the moment by the wall clock as it is now set.
+    QCOMPARE(local_clock::to_wall(start + minutes{10}), start + minutes{10} + clockSet);
+    QCOMPARE(local_clock::from_wall(start + minutes{10} + clockSet), start + minutes{10});
+
+    // Setting the clock seam again starts real time afresh at the wall clock.
+    local_clock::set_source([&wall] { return wall; });
+    QCOMPARE(local_clock::instant_now(), start + seconds{1} + clockSet);
+    QCOMPARE(local_clock::to_wall(start), start);
+}
+
+void TestLocalClock::systemClocksAgree()
+{
+    // The system's real time starts at its wall clock: unless the clock is set
+    // while the test runs, the two read the same to well within a second.
+    const local_clock::Reading r = local_clock::read();
+    const Instant wall = local_clock::to_wall(r.instant);
+    QVERIFY(std::abs(duration_cast<milliseconds>(wall - r.instant).count()) < 1000);
+    QVERIFY(std::abs(duration_cast<milliseconds>(r.instant.time_since_epoch()).count() -
+                     QDateTime::currentMSecsSinceEpoch()) < 2000);
+    // Real time does not run backwards between two readings.
+    QVERIFY(local_clock::instant_now() >= r.instant);
 }
 
 QTEST_GUILESS_MAIN(TestLocalClock)
