@@ -7,6 +7,7 @@
 #include "card/counter.h"
 #include "card/modeswitchtime.h"
 #include "card/picker_access.h"
+#include "look/desk_look.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -710,15 +711,7 @@ void TimerWidget::show_menu(const QPoint &globalPos)
         menu->setObjectName(QStringLiteral("timerMenu"));
         menu->setAccessibleName(tr("Timer menu"));
         menu->setToolTipsVisible(true);
-        // Dark like the desk it opens on; the disabled entries' grey keeps a
-        // contrast of 5.5:1 on it.
-        menu->setStyleSheet(QStringLiteral(R"(
-            QMenu { background: #111; color: #fff; border: 1px solid #0af; padding: 4px 0px; }
-            QMenu::item { padding: 4px 24px 4px 16px; background: transparent; }
-            QMenu::item:selected { background: #0af; color: #000; }
-            QMenu::item:disabled { color: #8a8a8a; }
-            QMenu::separator { height: 1px; background: #0af; margin: 4px 8px; }
-        )"));
+        menu->setStyleSheet(desk_look::menus());
         menu->addAction(pauseAction);
         menu->addAction(restartAction);
         menu->addAction(plusMinuteAction);

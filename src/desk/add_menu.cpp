@@ -17,13 +17,7 @@ AddMenu::AddMenu(DeskModel *model, QuickTimers *timers, QPushButton *button)
     QWidget *window = button->parentWidget();
     menu = new QMenu(window);
     menu->setObjectName(QStringLiteral("addMenu"));
-    menu->setStyleSheet(QStringLiteral(R"(
-QMenu { background: #111; color: #fff; border: 1px solid #0af; padding: 4px 0px; }
-QMenu::item { padding: 4px 24px 4px 16px; background: transparent; }
-QMenu::item:selected { background: #0af; color: #000; }
-QMenu::item:disabled { color: #8a8a8a; }
-QMenu::separator { height: 1px; background: #0af; margin: 4px 8px; }
-)"));
+    menu->setStyleSheet(desk_look::menus());
     connect(menu, &QMenu::aboutToShow, this, &AddMenu::fill);
 
     arrow = new QToolButton(window);

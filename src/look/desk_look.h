@@ -81,4 +81,17 @@ QProgressBar::chunk {
 )");
 }
 
+// The desk's menus (a card's, the "+ Timer" menu's): dark like the desk they
+// open on; the disabled entries' grey keeps a contrast of 5.5:1 on it.
+inline QString menus()
+{
+    return QStringLiteral(R"(
+QMenu { background: #111; color: #fff; border: 1px solid #0af; padding: 4px 0px; }
+QMenu::item { padding: 4px 24px 4px 16px; background: transparent; }
+QMenu::item:selected { background: #0af; color: #000; }
+QMenu::item:disabled { color: #8a8a8a; }
+QMenu::separator { height: 1px; background: #0af; margin: 4px 8px; }
+)");
+}
+
 } // namespace desk_look
