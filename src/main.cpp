@@ -222,6 +222,7 @@ void finish_desk(MainWindow &window, DeskKeeper &keeper, QSettings &places)
     }
     // The desk is kept: the teardown that follows only frees memory, and is
     // quick at any size without the events no loop will deliver.
+    quit_deadline_done();
     MainWindow::prepare_teardown();
 }
 

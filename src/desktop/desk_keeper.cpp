@@ -306,3 +306,9 @@ bool quit_by_signal()
 {
     return signalled != 0;
 }
+
+void quit_deadline_done()
+{
+    if (signalled)
+        ::alarm(0);
+}

@@ -118,3 +118,6 @@ void quit_on_termination_signals();
 // Whether the event loop ended on such a signal: no one is there to answer a
 // dialog.
 bool quit_by_signal();
+// The desk is kept and nothing waits any more: what follows the quit only
+// frees memory, which the deadline set by a signal need not cut short.
+void quit_deadline_done();
